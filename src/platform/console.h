@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/screen_buffer.h"
+
+namespace korvex {
+
+// The text console: an 80 x 25 screen with one current foreground and
+// background and a cursor. Writing follows the PC console's rules: a text
+// that does not fit in the rest of a row starts on the next one, the cursor
+// stays past the end of a filled row until the next character, and a line
+// end on row 24 or 25 scrolls rows 1 to 24.
+class Console {
+ public:
+  explicit Console(Display* display = nullptr) : display_(display) {}
+
+  void SetColours(std::optional<int> foreground, std::optional<int> background);
+  void SetForeground(int foreground) { SetColours(foreground, std::nullopt); }
+  void SetBackground(int background) { SetColours(std::nullopt, background); }
+  void MoveCursor(int row, int column);
+  void ClearScreen();
+  void Write(std::string_view text, bool end_line = false);
+  void WriteLine(std::string_view text) { Write(text, true); }
+  void EndLine();
+  // Sign position, digits and one blank: 25 gives " 25 ".
+  void WriteNumber(int number);
+
+  // Shows the screen on the display if anything changed since the last flush.
+  void Flush();
+  // Shows the whole screen again (after a resize or a resumed suspension).
+  void Redraw();
+  void set_display(Display* display) { display_ = display; }
+
+  const ScreenBuffer& screen() const { return screen_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  int row() const { return row_; }
+  // 1 to 80, or 81 when the cursor stands past the end of the row.
+  int column() const { return column_; }
+
+ private:
+  void PutCharacter(unsigned char ch);
+  void ScrollUp();
+
+  Display* display_;
+  ScreenBuffer screen_;
+  int foreground_ = 7;
+  int background_ = 0;
+  int row_ = 1;
+  int column_ = 1;
+  bool dirty_ = true;
+};
+
+}  // namespace korvex

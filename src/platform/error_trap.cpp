@@ -1,0 +1,28 @@
+#include "platform/error_trap.h"
+
+namespace korvex {
+
+void ErrorTrap::EndProgram(int status) {
+  in_handler_ = false;
+  if (end_hook_) end_hook_();
+  throw ProgramEnd{status};
+}
+
+void ErrorTrap::Dispatch(int number) {
+  if (!handler_ || in_handler_) EndProgram();
+  error_number_ = number;
+  retry_ = false;
+  in_handler_ = true;
+  try {
+    handler_();
+  } catch (const DeviceError&) {
+    EndProgram();
+  } catch (...) {
+    in_handler_ = false;
+    throw;
+  }
+  in_handler_ = false;
+  if (!retry_) EndProgram();
+}
+
+}  // namespace korvex

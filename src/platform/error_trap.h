@@ -1,0 +1,80 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace korvex {
+
+// A failure of a file or printer operation, carrying its error number.
+// Raised by the services; never seen by program logic, which only meets the
+// armed handler.
+class DeviceError : public std::exception {
+ public:
+  explicit DeviceError(int number) : number_(number) {}
+  int number() const { return number_; }
+  const char* what() const noexcept override { return "device error"; }
+
+ private:
+  int number_;
+};
+
+// Thrown by EndProgram; the program's entry point catches it and ends the
+// process with its status after restoring the terminal. Tests catch it to
+// see that the program ended.
+struct ProgramEnd {
+  int status = 0;
+};
+
+[[noreturn]] inline void RaiseError(int number) { throw DeviceError(number); }
+
+// One error handler is armed for the whole program; a failure of a step runs
+// it on top of the interrupted routine. The handler leaves by
+// RetryFailedStep, after which the step runs again from its beginning, or by
+// EndProgram. An error raised while a handler runs, or with none armed,
+// ends the program.
+class ErrorTrap {
+ public:
+  using Handler = std::function<void()>;
+
+  void ArmErrorHandler(std::string name, Handler handler) {
+    armed_name_ = std::move(name);
+    handler_ = std::move(handler);
+  }
+  const std::string& armed_handler_name() const { return armed_name_; }
+  int CurrentErrorNumber() const { return error_number_; }
+  void RetryFailedStep() {
+    error_number_ = 0;
+    retry_ = true;
+  }
+  // Runs the end hook (closes all files and the printer), then ends the
+  // program with `status` by throwing ProgramEnd.
+  [[noreturn]] void EndProgram(int status = 0);
+  void set_end_hook(std::function<void()> hook) { end_hook_ = std::move(hook); }
+
+  // Runs one step. A DeviceError from it runs the armed handler; when the
+  // handler asks for a retry the whole step runs again.
+  template <typename Step>
+  decltype(auto) RunStep(Step&& step) {
+    for (;;) {
+      try {
+        return step();
+      } catch (const DeviceError& error) {
+        Dispatch(error.number());
+      }
+    }
+  }
+
+ private:
+  void Dispatch(int number);
+
+  std::string armed_name_;
+  Handler handler_;
+  std::function<void()> end_hook_;
+  int error_number_ = 0;
+  bool retry_ = false;
+  bool in_handler_ = false;
+};
+
+}  // namespace korvex

@@ -1,0 +1,102 @@
+#include "platform/files.h"
+
+#include "platform/error_numbers.h"
+
+namespace korvex {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kEndOfFileMark = 26;
+constexpr int kCarriageReturn = 13;
+constexpr int kLineFeed = 10;
+
+}  // namespace
+
+Files::OpenFile& Files::Get(int file) {
+  const auto found = open_.find(file);
+  // Reading a file that is not open is a fault of the caller; it reads as a
+  // device error rather than as undefined behaviour.
+  if (found == open_.end()) RaiseError(kDeviceIoError);
+  return found->second;
+}
+
+void Files::OpenForReading(int file, const std::string& name) {
+  trap_.RunStep([&] {
+    OpenFile open;
+    open.host = file_system_.OpenExisting(name);
+    open_.insert_or_assign(file, std::move(open));
+  });
+}
+
+void Files::OpenForRecords(int file, const std::string& name, int record_length) {
+  trap_.RunStep([&] {
+    OpenFile open;
+    open.host = file_system_.OpenOrCreate(name);
+    open.record_length = record_length;
+    open_.insert_or_assign(file, std::move(open));
+  });
+}
+
+int Files::CharacterAt(OpenFile& open, std::uint64_t offset) {
+  if (offset < open.buffer_start || offset >= open.buffer_start + open.buffer_size) {
+    open.buffer.resize(kBufferSize);
+    open.buffer_start = offset;
+    open.buffer_size = 0;
+    open.buffer_size = open.host->ReadAt(offset, open.buffer.data(), kBufferSize);
+    if (open.buffer_size == 0) return -1;
+  }
+  return static_cast<unsigned char>(open.buffer[offset - open.buffer_start]);
+}
+
+std::string Files::ReadLineFrom(OpenFile& open) {
+  std::string line;
+  std::uint64_t offset = open.next;
+  for (;;) {
+    const int ch = CharacterAt(open, offset);
+    if (ch < 0 || ch == kEndOfFileMark) break;
+    ++offset;
+    if (ch == kLineFeed) break;
+    if (ch == kCarriageReturn) {
+      if (CharacterAt(open, offset) == kLineFeed) ++offset;
+      break;
+    }
+    line += static_cast<char>(ch);
+  }
+  // Only a line read whole moves the file on, so a retried read starts
+  // again at the beginning of the same line.
+  open.next = offset;
+  return line;
+}
+
+std::string Files::ReadLine(int file) {
+  return trap_.RunStep([&] { return ReadLineFrom(Get(file)); });
+}
+
+bool Files::AtEndOfFile(int file) {
+  return trap_.RunStep([&] {
+    OpenFile& open = Get(file);
+    const int ch = CharacterAt(open, open.next);
+    return ch < 0 || ch == kEndOfFileMark;
+  });
+}
+
+std::string Files::ReadRecord(int file, int n) {
+  return trap_.RunStep([&] {
+    OpenFile& open = Get(file);
+    std::string record(static_cast<std::size_t>(open.record_length), '\0');
+    if (n >= 1 && open.record_length > 0) {
+      const std::uint64_t offset = static_cast<std::uint64_t>(n - 1) * open.record_length;
+      open.host->ReadAt(offset, record.data(), record.size());
+    }
+    return record;
+  });
+}
+
+void Files::CloseFile(int file) noexcept { open_.erase(file); }
+
+void Files::CloseAllFiles() noexcept {
+  open_.clear();
+  printer_.Close();
+}
+
+}  // namespace korvex

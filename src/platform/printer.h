@@ -1,0 +1,51 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/error_trap.h"
+
+namespace korvex {
+
+inline constexpr std::string_view kFormFeed = "\x0c";
+
+// Where printed bytes go: a printer device, a file, a spooler command, or a
+// test double. Failures are raised as DeviceError; after a failure the
+// device is closed and the next write opens it again.
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  // Writes the bytes of one step completely, opening the device first when
+  // it is closed. Nothing is held back once this returns.
+  virtual void Write(std::string_view bytes) = 0;
+  // Ends the current print job: the device is closed, so a spooler receives
+  // the job; the next write opens it again. Raises if closing fails.
+  virtual void Release() = 0;
+  // Closes the device without reporting anything.
+  virtual void Close() noexcept = 0;
+};
+
+// The printer service: an 80-column line printer. One PrinterSend is one
+// step: a run of text items, then a line end (CR LF) or not.
+class Printer {
+ public:
+  Printer(PrinterDevice& device, ErrorTrap& trap) : device_(device), trap_(trap) {}
+
+  void PrinterSend(std::initializer_list<std::string_view> items, bool line_end);
+  // Ends the print job (a step of its own).
+  void Release();
+  void Close() noexcept { device_.Close(); }
+
+  // The bytes one step sends, given the column reached on the printed line
+  // (0 for an empty line); `column` is advanced to where the step ends.
+  static std::string LayOut(int& column, std::initializer_list<std::string_view> items,
+                            bool line_end);
+
+ private:
+  PrinterDevice& device_;
+  ErrorTrap& trap_;
+  int column_ = 0;
+};
+
+}  // namespace korvex

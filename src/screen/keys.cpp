@@ -1,0 +1,44 @@
+#include "screen/keys.h"
+
+#include "platform/text.h"
+#include "shell/program.h"
+
+namespace korvex {
+namespace {
+
+// The next key text; sleeps in the kernel while none is waiting.
+std::string NextKeyText(Program& program) {
+  for (;;) {
+    std::string text = program.keyboard.Poll();
+    if (!text.empty()) return text;
+    program.keyboard.WaitForKey();
+  }
+}
+
+KeyCode ToKeyCode(const std::string& text) {
+  if (text.size() >= 2) return -static_cast<unsigned char>(text[1]);
+  return static_cast<unsigned char>(UpperCase(text)[0]);
+}
+
+}  // namespace
+
+KeyCode ReadKeyCode(Program& program) { return ToKeyCode(NextKeyText(program)); }
+
+void WaitForKeyCode(Program& program, KeyCode wanted) {
+  while (ReadKeyCode(program) != wanted) ErrorTone(program);
+}
+
+std::string WaitForEitherKey(Program& program, std::string_view first, std::string_view second) {
+  for (;;) {
+    const std::string text = UpperCase(NextKeyText(program));
+    if (text == first || text == second) return text;
+    ErrorTone(program);
+  }
+}
+
+void ErrorTone(Program& program) {
+  const float ticks = 0.25F;
+  for (int hertz = 879; hertz >= 698; hertz -= 181) program.speaker.Tone(hertz, ticks);
+}
+
+}  // namespace korvex

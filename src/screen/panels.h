@@ -1,0 +1,16 @@
+#pragma once
+
+namespace korvex {
+
+struct Program;
+
+// Row 1: Manual, Order, Exit and Help, as `help_shown` says.
+void DrawMenuBar(Program& program);
+// The title panel with its shadow, rows 11 to 15.
+void DrawTitlePanel(Program& program);
+// The help panel, rows 8 to 18; drawn in the screen background it erases.
+void DrawHelpPanel(Program& program, int frame_foreground, int frame_background, int key_colour);
+// Blanks what the print set-up screen drew outside the title panel's place.
+void ClearSetupMargins(Program& program);
+
+}  // namespace korvex

@@ -1,0 +1,16 @@
+#include "support/test_machine.h"
+
+#include "screen/colour_scheme.h"
+
+namespace korvex::testing {
+
+TestMachine::TestMachine(bool colour_display) {
+  program.colour_display = colour_display;
+  ChooseColourScheme(program);
+  trap.set_end_hook([this] {
+    ++ends;
+    files.CloseAllFiles();
+  });
+}
+
+}  // namespace korvex::testing

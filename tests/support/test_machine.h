@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/console.h"
+#include "platform/error_trap.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "shell/program.h"
+#include "support/doubles.h"
+
+namespace korvex::testing {
+
+// The whole program over test doubles: an in-memory screen, a scripted
+// keyboard, a recording speaker and printer, and files in memory. The
+// colour roles are filled for the scheme asked for.
+struct TestMachine {
+  explicit TestMachine(bool colour_display = true);
+
+  Console console;
+  ScriptedKeyboard keyboard;
+  RecordingSpeaker speaker;
+  ErrorTrap trap;
+  RecordingPrinterDevice printer_device{&trap};
+  Printer printer{printer_device, trap};
+  MemoryFileSystem file_system;
+  Files files{file_system, trap, printer};
+  Program program{console, keyboard, speaker, printer, files, trap};
+  int ends = 0;  // how often EndProgram ran its end hook
+};
+
+}  // namespace korvex::testing
