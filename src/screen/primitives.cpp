@@ -41,7 +41,8 @@ void DrawShadow(Program& program, int left, int top, int right, int bottom, int 
   }
   static const std::string kUpperHalves(kColumns, static_cast<char>(kUpperHalfBlock));
   console.MoveCursor(bottom + 1, left + 1);
-  console.WriteLine(std::string_view(kUpperHalves).substr(0, static_cast<std::size_t>(right - left + 1)));
+  console.WriteLine(
+      std::string_view(kUpperHalves).substr(0, static_cast<std::size_t>(right - left + 1)));
 }
 
 void WriteEscKey(Program& program, int foreground) {

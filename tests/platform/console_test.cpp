@@ -99,7 +99,8 @@ TEST(ConsoleTest, LineEndOnRow24Or25ScrollsRowsOneTo24Only) {
     EXPECT_EQ(Text(console, 1).substr(0, 6), "second") << row;
     EXPECT_EQ(console.row(), 24) << row;
     EXPECT_EQ(console.column(), 1) << row;
-    EXPECT_EQ(console.screen().at(24, 1), (Cell{' ', 7, 4})) << "new row 24 blank in current colours";
+    EXPECT_EQ(console.screen().at(24, 1), (Cell{' ', 7, 4}))
+        << "new row 24 blank in current colours";
     EXPECT_EQ(Text(console, 25).substr(0, 6), "bottom") << row;
   }
 }

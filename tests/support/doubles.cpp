@@ -36,8 +36,8 @@ int RecordingSpeaker::ErrorTones() const {
 }
 
 int RecordingSpeaker::Bells() const {
-  return static_cast<int>(std::count_if(sounds.begin(), sounds.end(),
-                                        [](const Sound& s) { return s.hertz == 0; }));
+  return static_cast<int>(
+      std::count_if(sounds.begin(), sounds.end(), [](const Sound& s) { return s.hertz == 0; }));
 }
 
 void RecordingPrinterDevice::Write(std::string_view bytes) {
