@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "errors/error_screens.h"
+#include "manual/manual_file.h"
 #include "platform/error_numbers.h"
 #include "shell/program.h"
 
@@ -19,8 +20,6 @@ constexpr std::array<std::pair<ErrorHandler, std::string_view>, 6> kHandlerNames
     {OrderFormStartHandler, "OrderFormStartHandler"},
     {OrderFormHandler, "OrderFormHandler"},
 }};
-
-constexpr int kManualFile = 1;
 
 [[noreturn]] void EndAfterUndeterminedError(Program& program) {
   UndeterminedErrorScreen(program);

@@ -319,6 +319,21 @@ TEST(PrintOrderFormTest, ExitOnTheSetUpScreenPrintsNothing) {
   EXPECT_EQ(run.m.printer_device.attempts, 0);
   EXPECT_EQ(run.m.printer_device.releases, 0);
   EXPECT_EQ(run.m.program.print_job, "M");
+  EXPECT_EQ(run.m.keyboard.pending(), 0u) << "both keys went to the set-up screen";
+}
+
+TEST(PrintOrderFormTest, PrintOnTheSetUpScreenPrintsTheFormForTheKindChosen) {
+  for (const auto& [key, kind] : {std::pair{"l", "L"}, std::pair{"o", "O"}}) {
+    OrderFormMachine run("O");
+    run.m.keyboard.Type({key, "p"});
+    PrintOrderForm(run.m.program);
+    EXPECT_EQ(run.m.printer_device.Output(), UndisturbedOutput(kind)) << kind;
+    EXPECT_EQ(run.m.keyboard.pending(), 0u);
+    // The set-up screen's boxes are gone; the blank bar and the panel stay.
+    EXPECT_EQ(RowText(run.m.console.screen(), 1), Blanks(80));
+    EXPECT_EQ(RowText(run.m.console.screen(), 10), Blanks(80));
+    EXPECT_EQ(RowText(run.m.console.screen(), 13).substr(26, 28), "  Printing, please wait...  ");
+  }
 }
 
 // A printer fault on the first line: the printer-fault screen, Esc, and the
