@@ -110,6 +110,7 @@ TEST(LoadErrorNamesMissingFileTest, ShowsTheWrongDirectoryScreenFirstAndCreatesN
   EXPECT_EQ(m.speaker.Bells(), 1);
   testing::ExpectMatchesGolden(testing::DumpScreen(m.console.screen()),
                                "tests/errors/golden/wrong_directory.txt");
+  EXPECT_EQ(m.console.row(), 9) << "below the empty row 8";
 }
 
 // Drive and access failures while the table is opened or read end the run

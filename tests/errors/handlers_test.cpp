@@ -209,6 +209,7 @@ struct GoldenCase {
   int number;
   Source source;
   bool colour_display;
+  int cursor_row;  // below the screen's last line (and the empty line of an end)
 };
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.label; }
 
@@ -228,19 +229,22 @@ TEST_P(ErrorScreenGoldenTest, MatchesGolden) {
   }
   testing::ExpectMatchesGolden(DumpScreen(rig.m.console.screen()),
                                "tests/errors/golden/" + c.label + ".txt");
+  EXPECT_EQ(rig.m.console.row(), c.cursor_row);
+  EXPECT_EQ(rig.m.console.column(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ErrorScreenGoldenTest,
     ::testing::Values(
-        GoldenCase{"wrong_diskette", ManualFileHandler, 53, Source::kFileOpen, true},
-        GoldenCase{"drive_door", ManualFileHandler, 71, Source::kFileOpen, true},
-        GoldenCase{"drive_door_monochrome", ManualFileHandler, 57, Source::kFileOpen, false},
-        GoldenCase{"manual_printer_fault", ManualPrinterHandler, 25, Source::kPrinter, true},
-        GoldenCase{"manual_out_of_paper", ManualPrinterHandler, 27, Source::kPrinter, true},
-        GoldenCase{"order_form_printer_fault", OrderFormStartHandler, 27, Source::kPrinter, true},
-        GoldenCase{"order_form_stopped", OrderFormHandler, 25, Source::kPrinter, true},
-        GoldenCase{"undetermined", OrderFormHandler, 24, Source::kPrinter, true}),
+        GoldenCase{"wrong_diskette", ManualFileHandler, 53, Source::kFileOpen, true, 8},
+        GoldenCase{"drive_door", ManualFileHandler, 71, Source::kFileOpen, true, 6},
+        GoldenCase{"drive_door_monochrome", ManualFileHandler, 57, Source::kFileOpen, false, 6},
+        GoldenCase{"manual_printer_fault", ManualPrinterHandler, 25, Source::kPrinter, true, 8},
+        GoldenCase{"manual_out_of_paper", ManualPrinterHandler, 27, Source::kPrinter, true, 8},
+        GoldenCase{"order_form_printer_fault", OrderFormStartHandler, 27, Source::kPrinter, true,
+                   6},
+        GoldenCase{"order_form_stopped", OrderFormHandler, 25, Source::kPrinter, true, 8},
+        GoldenCase{"undetermined", OrderFormHandler, 24, Source::kPrinter, true, 8}),
     [](const auto& test_case) { return test_case.param.label; });
 
 // The screen a job shows while it prints, drawn on a cleared screen: what a
