@@ -74,7 +74,8 @@ KeyDecoder::KeyDecoder(Options options) : options_(std::move(options)) {
                                    [&](const KeySequence& e) { return e.bytes == entry.bytes; });
     if (!named) table_.push_back(entry);
   }
-  std::erase_if(table_, [](const KeySequence& e) { return e.bytes.size() < 2 || e.bytes[0] != kEsc; });
+  std::erase_if(table_,
+                [](const KeySequence& e) { return e.bytes.size() < 2 || e.bytes[0] != kEsc; });
 }
 
 void KeyDecoder::Feed(std::string_view bytes, KeyTime now) {
@@ -172,7 +173,8 @@ KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view bytes, bool final) 
   if (length == 0) return {false, 1, {}};
   char32_t code_point = lead & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
-    if (static_cast<std::size_t>(k) >= bytes.size()) return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
+    if (static_cast<std::size_t>(k) >= bytes.size())
+      return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
     const auto b = static_cast<unsigned char>(bytes[k]);
     if (!IsContinuation(b)) return {false, static_cast<std::size_t>(k), {}};
     code_point = (code_point << 6) | (b & 0x3F);

@@ -1,10 +1,9 @@
 #include "platform/signals.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -95,8 +94,8 @@ TEST(SignalsTest, StopGivesTheTerminalBackAndResumeTakesItAgain) {
     ::close(report[0]);
     InstallSignalHandlers();
     const int out = report[1];
-    SetSignalHooks({[out] { (void)!::write(out, "R", 1); }, [out] { (void)!::write(out, "A", 1); },
-                    {}});
+    SetSignalHooks(
+        {[out] { (void)!::write(out, "R", 1); }, [out] { (void)!::write(out, "A", 1); }, {}});
     ::raise(SIGTSTP);
     CheckTerminationSignal();  // stops inside, returns once continued
     std::_Exit(0);

@@ -125,8 +125,8 @@ TEST(TicksToDurationTest, ClockTicksBecomeTime) {
     float ticks;
     std::chrono::microseconds length;
   };
-  const Case cases[] = {{0.25F, 13736us}, {1.0F, 54945us}, {18.2F, 1000000us},
-                        {0.0F, 0us},      {-3.0F, 0us}};
+  const Case cases[] = {
+      {0.25F, 13736us}, {1.0F, 54945us}, {18.2F, 1000000us}, {0.0F, 0us}, {-3.0F, 0us}};
   for (const Case& c : cases) EXPECT_EQ(TicksToDuration(c.ticks), c.length) << c.ticks;
 }
 
