@@ -145,7 +145,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool final) co
     if (inner.key.size() == 2) return {false, inner.length + 1, inner.key};
     return {false, 1, "\x1b"};
   }
-  if (const auto letter = LetterScanCode(second)) return {false, 2, ExtendedKey(*letter)};
+  // Alt+letter arrives as Esc and the letter together; an Esc that has
+  // waited out the delay was a key of its own.
+  if (const auto letter = LetterScanCode(second); letter && !final) {
+    return {false, 2, ExtendedKey(*letter)};
+  }
   return {false, 1, "\x1b"};  // Esc; what follows is a key of its own
 }
 

@@ -164,16 +164,23 @@ TEST_P(KeyDecoderTimeout, PartialSequenceResolvesAfterTheDelay) {
 }
 
 const TimeoutCase kTimeoutCases[] = {
-    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},
-    {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
-    {"alt_shift_o", "\x1bO", {Ext(24)}},
-    {"truncated_csi_dropped", "\x1b[1;5", {}},
-    {"truncated_linux_f_key_dropped", "\x1b[[", {}},
-    {"truncated_utf8_dropped", "\xe2\x96", {}},
+    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},      {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
+    {"esc_then_capital_o", "\x1bO", {"\x1b", "O"}},  {"truncated_csi_dropped", "\x1b[1;5", {}},
+    {"truncated_linux_f_key_dropped", "\x1b[[", {}}, {"truncated_utf8_dropped", "\xe2\x96", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partials, KeyDecoderTimeout, ::testing::ValuesIn(kTimeoutCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoderTest, EscReadLateBeforeALetterStaysEsc) {
+  // Esc, then a letter read only after the delay (the program was busy):
+  // two keys, not Alt+letter.
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", milliseconds(0));
+  decoder.Feed("x", milliseconds(100));
+  EXPECT_EQ(decoder.Next(milliseconds(100)), "\x1b");
+  EXPECT_EQ(decoder.Next(milliseconds(100)), "x");
+}
 
 TEST(KeyDecoderTest, KeysBeforeAPartialSequenceAreDeliveredAtOnce) {
   KeyDecoder decoder;
