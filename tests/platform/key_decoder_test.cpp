@@ -174,12 +174,15 @@ INSTANTIATE_TEST_SUITE_P(Partials, KeyDecoderTimeout, ::testing::ValuesIn(kTimeo
 
 TEST(KeyDecoderTest, EscReadLateBeforeALetterStaysEsc) {
   // Esc, then a letter read only after the delay (the program was busy):
-  // two keys, not Alt+letter.
+  // two keys, not Alt+letter. An Esc read with the letter waits afresh.
   KeyDecoder decoder;
   decoder.Feed("\x1b", milliseconds(0));
-  decoder.Feed("x", milliseconds(100));
+  decoder.Feed("x\x1b", milliseconds(100));
   EXPECT_EQ(decoder.Next(milliseconds(100)), "\x1b");
   EXPECT_EQ(decoder.Next(milliseconds(100)), "x");
+  EXPECT_FALSE(decoder.Next(milliseconds(110)));
+  decoder.Feed("[B", milliseconds(110));
+  EXPECT_EQ(decoder.Next(milliseconds(110)), Ext(80));
 }
 
 TEST(KeyDecoderTest, KeysBeforeAPartialSequenceAreDeliveredAtOnce) {
