@@ -44,6 +44,7 @@ struct PaginationCase {
   std::string file;
   std::string printed;
   std::string kind = "O";
+  friend void PrintTo(const PaginationCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PaginationTest : public ::testing::TestWithParam<PaginationCase> {};
