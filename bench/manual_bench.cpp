@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   const long lines = keyboard.polls - 2;  // one poll per line after the two set-up keys
-  std::printf("lines=%ld seconds=%.3f lines_per_second=%.0f peak_rss_kb=%ld\n", lines,
+  std::printf("lines=%ld seconds=%.6f lines_per_second=%.0f peak_rss_kb=%ld\n", lines,
               elapsed.count(), static_cast<double>(lines) / elapsed.count(), usage.ru_maxrss);
   return 0;
 }
