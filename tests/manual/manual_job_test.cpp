@@ -114,6 +114,38 @@ TEST(ManualJobTest, FailedProbeSendsNothing) {
   EXPECT_EQ(m.trap.armed_handler_name(), "ManualFileHandler");
 }
 
+// Counts what reaches the terminal and keeps the last screen shown.
+class CountingDisplay : public Display {
+ public:
+  void Present(const ScreenBuffer& screen) override {
+    ++presents;
+    shown = testing::DumpScreen(screen);
+  }
+  int presents = 0;
+  std::string shown;
+};
+
+// The printing screen is shown before the first line is read; lines that
+// change nothing on the screen send nothing to the terminal.
+TEST(ManualJobTest, ShowsThePrintingScreenOnceWhileLinesPrint) {
+  testing::JobRig rig;
+  CountingDisplay display;
+  rig.m.console.set_display(&display);
+  rig.file_system.files[kManualFileName] = kFile;
+  rig.keyboard.Type({"O", "P"});
+  int presents_at_first_line = 0;
+  std::string shown_at_first_line;
+  rig.keyboard.before_poll = [&](int poll) {
+    if (poll != 3) return;
+    presents_at_first_line = display.presents;
+    shown_at_first_line = display.shown;
+  };
+  PrintManual(rig.program);
+  EXPECT_EQ(presents_at_first_line, 1);
+  testing::ExpectMatchesGolden(shown_at_first_line, "tests/manual/golden/printing_screen.txt");
+  EXPECT_EQ(display.presents, 1);
+}
+
 // Every printer step belongs to the manual-printer handler: a text line is
 // one step (indent, line and line end), each header line and each line of
 // the closing block is one, and a form feed is one.
@@ -245,6 +277,42 @@ TEST(ManualJobTest, RetriedStepRepeatsExactlyThatStep) {
     EXPECT_EQ(rig.m.printer_device.attempts, 83);
     EXPECT_EQ(rig.m.printer_device.steps[static_cast<std::size_t>(c.attempt - 1)].bytes, c.step);
   }
+}
+
+// With the printer switched off while line 3 is sent, the manual-printer
+// handler waits for Esc and the job sends line 3 again, whole, and goes on.
+TEST(ManualJobTest, PrinterFaultOnALineIsRetriedAfterEsc) {
+  TestMachine m;
+  LoadManual(m);
+  m.printer_device.FailStep(12, 25);  // 9 header lines, then lines 1 to 3
+  TypeJobKeys(m, 3, {"x", kEsc});
+  PrintManual(m.program);
+  EXPECT_EQ(m.printer_device.Output(), kWholeJob);
+  EXPECT_EQ(m.printer_device.attempts, static_cast<int>(m.printer_device.steps.size()) + 1);
+  EXPECT_EQ(m.printer_device.steps[11].bytes, TextLine("line 3"));
+  EXPECT_EQ(m.speaker.Bells(), 1);
+  EXPECT_EQ(m.speaker.ErrorTones(), 1);  // the X during the wait
+  EXPECT_EQ(m.keyboard.pending(), 0U);
+}
+
+// MANUAL.DAT missing at the probe: after Esc with the file back in place the
+// manual prints from the header of page 1, and nothing was sent before.
+TEST(ManualJobTest, MissingFileAtTheProbeIsOpenedAgainAfterEsc) {
+  testing::JobRig rig;
+  rig.keyboard.Type({"O", "P", kEsc, kEsc});
+  // Polls 3 and 4 are the waits for Esc of two wrong-diskette screens; the
+  // file is back before the second Esc.
+  rig.keyboard.before_poll = [&rig](int poll) {
+    if (poll > 4) return;
+    EXPECT_EQ(rig.m.printer_device.attempts, 0) << poll;
+    if (poll == 4) rig.file_system.files[kManualFileName] = kFile;
+  };
+  PrintManual(rig.program);
+  EXPECT_EQ(rig.m.printer_device.Output(), kWholeJob);
+  // The probe failed twice, then opened; the job opened the file once more.
+  EXPECT_EQ(rig.file_system.handlers_at_open,
+            (std::vector<std::string>{"ManualFileHandler", "ManualFileHandler", "ManualFileHandler",
+                                      "ManualPrinterHandler"}));
 }
 
 }  // namespace
