@@ -6,11 +6,13 @@
 namespace korvex {
 namespace {
 
-// The next key text; sleeps in the kernel while none is waiting.
+// The next key text. While none is waiting the screen is shown as it
+// stands and the program sleeps until a key may have come.
 std::string NextKeyText(Program& program) {
   for (;;) {
     std::string text = program.keyboard.Poll();
     if (!text.empty()) return text;
+    program.console.Flush();
     program.keyboard.WaitForKey();
   }
 }

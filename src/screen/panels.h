@@ -12,5 +12,8 @@ void DrawTitlePanel(Program& program);
 void DrawHelpPanel(Program& program, int frame_foreground, int frame_background, int key_colour);
 // Blanks what the print set-up screen drew outside the title panel's place.
 void ClearSetupMargins(Program& program);
+// The column at which a text of `length` characters stands centred on the
+// 80-column screen: 41 minus half the length, rounded to the nearest column.
+int CentredColumn(int length);
 
 }  // namespace korvex

@@ -1,7 +1,50 @@
 #include "shell/info_options.h"
 
-namespace korvex {
+#include <string_view>
 
-bool AnswerInfoOption(int, const char* const*, std::ostream&) { return false; }
+#include "shell/product.h"
+
+namespace korvex {
+namespace {
+
+void WriteUsage(std::ostream& out) {
+  out << "Usage: korvex [M]\n"
+         "\n"
+      << kProgramName << " " << kVersion << " prints the " << kFamilyName << kEditionName
+      << " user manual (read from MANUAL.DAT) and its\n"
+         "registration order form on your printer. It is a full-screen program for a\n"
+         "terminal of at least 80 x 25.\n"
+         "\n"
+         "Option:\n"
+         "  M or /M (either case)  use the monochrome colour scheme\n"
+         "\n"
+         "Files in the current directory:\n"
+         "  ERRORS.DAT  the error-name table (required)\n"
+         "  MANUAL.DAT  the manual's text (needed to print the manual)\n"
+         "\n"
+         "KORVEX_PRINTER says where printed output goes:\n"
+         "  unset or empty  /dev/lp0\n"
+         "  a path          a printer device, a FIFO, or a file (appended to)\n"
+         "  |command        piped to /bin/sh -c command\n"
+         "\n"
+         "  --help     show this text\n"
+         "  --version  show the version\n";
+}
+
+}  // namespace
+
+bool AnswerInfoOption(int argc, const char* const* argv, std::ostream& out) {
+  if (argc < 2 || argv[1] == nullptr) return false;
+  const std::string_view first = argv[1];
+  if (first == "--help") {
+    WriteUsage(out);
+    return true;
+  }
+  if (first == "--version") {
+    out << kProgramName << " " << kVersion << "\n";
+    return true;
+  }
+  return false;
+}
 
 }  // namespace korvex

@@ -1,0 +1,95 @@
+#include "screen/panels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/screen_dump.h"
+#include "support/test_machine.h"
+
+namespace korvex {
+namespace {
+
+using testing::DumpRows;
+using testing::ExpectMatchesGolden;
+using testing::TestMachine;
+
+// Marks every cell with '.' in colours (yellow on magenta) that neither
+// scheme uses, so the golden shows exactly which cells a routine wrote.
+void FillWithMarks(Console& console) {
+  console.SetColours(14, 5);
+  for (int row = 1; row <= kRows; ++row) {
+    console.MoveCursor(row, 1);
+    console.Write(std::string(kColumns, '.'));
+  }
+}
+
+std::string SchemeName(bool colour) { return colour ? "colour" : "mono"; }
+
+class PanelsTest : public ::testing::TestWithParam<bool> {
+ protected:
+  PanelsTest() : machine(GetParam()) { FillWithMarks(machine.console); }
+  std::string Golden(const std::string& name) const {
+    return "tests/screen/golden/" + name + "_" + SchemeName(GetParam()) + ".txt";
+  }
+  TestMachine machine;
+  Program& program = machine.program;
+};
+
+TEST_P(PanelsTest, MenuBarInBothStates) {
+  program.help_shown = false;
+  DrawMenuBar(program);
+  std::string dump = "help not shown:\n" + DumpRows(machine.console.screen(), 1, 2);
+  program.help_shown = true;
+  DrawMenuBar(program);
+  dump += "help shown:\n" + DumpRows(machine.console.screen(), 1, 2);
+  ExpectMatchesGolden(dump, Golden("menu_bar"));
+}
+
+TEST_P(PanelsTest, MenuBarDrawnTwiceGivesTheSameScreen) {
+  DrawMenuBar(program);
+  const ScreenBuffer once = machine.console.screen();
+  DrawMenuBar(program);
+  EXPECT_EQ(machine.console.screen(), once);
+}
+
+TEST_P(PanelsTest, TitlePanelWithItsShadow) {
+  DrawTitlePanel(program);
+  ExpectMatchesGolden(DumpRows(machine.console.screen(), 10, 17), Golden("title_panel"));
+}
+
+TEST_P(PanelsTest, HelpPanelErasedThenTitleDrawn) {
+  const ColourScheme& c = program.colours;
+  DrawHelpPanel(program, c.panel_foreground, c.panel_background, c.key_foreground);
+  std::string dump = "shown:\n" + DumpRows(machine.console.screen(), 7, 19);
+  DrawHelpPanel(program, c.screen_background, c.screen_background, c.screen_background);
+  for (int row = 8; row <= 18; ++row) {
+    for (int column = 21; column <= 60; ++column) {
+      const Cell& cell = machine.console.screen().at(row, column);
+      ASSERT_EQ(cell.fg, c.screen_background) << row << "," << column;
+      ASSERT_EQ(cell.bg, c.screen_background) << row << "," << column;
+    }
+  }
+  DrawTitlePanel(program);
+  dump += "erased, then the title panel:\n" + DumpRows(machine.console.screen(), 7, 19);
+  ExpectMatchesGolden(dump, Golden("help_panel"));
+}
+
+TEST_P(PanelsTest, ClearSetupMarginsBlanksAroundTheTitlePanelsPlace) {
+  machine.console.SetForeground(4);
+  ClearSetupMargins(program);
+  EXPECT_EQ(machine.console.background(), program.colours.screen_background);
+  ExpectMatchesGolden(DumpRows(machine.console.screen(), 9, 17), Golden("setup_margins"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, PanelsTest, ::testing::Bool(),
+                         [](const auto& param_info) { return SchemeName(param_info.param); });
+
+TEST(CentredColumnTest, FortyOneMinusHalfTheLength) {
+  EXPECT_EQ(CentredColumn(28), 27);
+  EXPECT_EQ(CentredColumn(80), 1);
+  EXPECT_EQ(CentredColumn(0), 41);
+}
+
+}  // namespace
+}  // namespace korvex
