@@ -28,12 +28,16 @@ constexpr int kBrightWhite = 15;
 
 int ShownForeground(const ScreenCell& cell, Rendering rendering) {
   if (rendering == Rendering::kColours) return cell.foreground;
+  if (rendering == Rendering::kEightColours) {
+    const bool brightened = cell.bold && cell.foreground >= 0 && cell.foreground < 8;
+    return brightened ? cell.foreground + 8 : cell.foreground;
+  }
   if (cell.reverse) return kBlack;
   return cell.bold ? kBrightWhite : kLightGrey;
 }
 
 int ShownBackground(const ScreenCell& cell, Rendering rendering) {
-  if (rendering == Rendering::kColours) return cell.background;
+  if (rendering != Rendering::kAttributes) return cell.background;
   return cell.reverse ? kLightGrey : kBlack;
 }
 
@@ -74,6 +78,20 @@ ExpectedScreen& ExpectedScreen::Blank(int row, int column, int length, int backg
 
 ::testing::AssertionResult ExpectedScreen::MatchesRows(const Terminal& terminal, int first,
                                                        int last, Rendering rendering) const {
+  return Compare(terminal, first, last, 0, rendering);
+}
+
+::testing::AssertionResult ExpectedScreen::MatchesScrolledUp(const Terminal& terminal, int lines,
+                                                             Rendering rendering) const {
+  if (lines > terminal.screen().scrolled_lines()) {
+    return ::testing::AssertionFailure()
+           << "only " << terminal.screen().scrolled_lines() << " lines scrolled, not " << lines;
+  }
+  return Compare(terminal, 1, rows_, lines, rendering);
+}
+
+::testing::AssertionResult ExpectedScreen::Compare(const Terminal& terminal, int first, int last,
+                                                   int shift, Rendering rendering) const {
   if (terminal.columns() != columns_ || terminal.rows() != rows_) {
     return ::testing::AssertionFailure()
            << "the terminal is " << terminal.columns() << " x " << terminal.rows();
@@ -83,7 +101,7 @@ ExpectedScreen& ExpectedScreen::Blank(int row, int column, int length, int backg
   for (int row = first; row <= last; ++row) {
     for (int column = 1; column <= columns_; ++column) {
       const Expected& want = At(row, column);
-      const ScreenCell got = terminal.Cell(row, column);
+      const ScreenCell got = terminal.Cell(row - shift, column);
       const int got_fg = ShownForeground(got, rendering);
       const int got_bg = ShownBackground(got, rendering);
       const bool text_ok = got.text == want.text;

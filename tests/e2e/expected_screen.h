@@ -13,14 +13,15 @@ namespace korvex::e2e {
 // A colour that a comparison does not look at.
 inline constexpr int kAnyColour = -100;
 
-// How the terminal shows PC colours: as colours, or on a terminal without
-// colours as attributes (bright foregrounds bold, light backgrounds in
-// reverse video, both on the terminal's own colours).
-enum class Rendering { kColours, kAttributes };
+// How the terminal shows PC colours: as sixteen colours; as eight colours
+// with bright foregrounds in bold; or, on a terminal without colours, as
+// attributes (bright foregrounds bold, light backgrounds in reverse video,
+// both on the terminal's own colours).
+enum class Rendering { kColours, kEightColours, kAttributes };
 
-// The PC colours a cell shows under `rendering`; with attributes, a plain
-// cell reads as light grey on black, bold as bright white, reverse as black
-// on light grey.
+// The PC colours a cell shows under `rendering`. With eight colours a bold
+// foreground is the bright one; with attributes a plain cell reads as light
+// grey on black, bold as bright white, reverse as black on light grey.
 int ShownForeground(const ScreenCell& cell, Rendering rendering);
 int ShownBackground(const ScreenCell& cell, Rendering rendering);
 
@@ -45,6 +46,11 @@ class ExpectedScreen {
   // The same, only on rows `first` to `last`.
   ::testing::AssertionResult MatchesRows(const Terminal& terminal, int first, int last,
                                          Rendering rendering = Rendering::kColours) const;
+  // Compares with the screen as it stood before the terminal scrolled up
+  // `lines` lines (when the program left the cursor below it): expected row
+  // r is the terminal's row r - lines, reaching into the scrollback.
+  ::testing::AssertionResult MatchesScrolledUp(const Terminal& terminal, int lines,
+                                               Rendering rendering = Rendering::kColours) const;
 
  private:
   struct Expected {
@@ -52,6 +58,8 @@ class ExpectedScreen {
     int foreground = kAnyColour;
     int background = kAnyColour;
   };
+  ::testing::AssertionResult Compare(const Terminal& terminal, int first, int last, int shift,
+                                     Rendering rendering) const;
   Expected& At(int row, int column);
   const Expected& At(int row, int column) const;
 

@@ -160,6 +160,9 @@ TEST(TerminalTest, CursorVisibilityAlternateScreenBellAndScrollingAreTracked) {
   EXPECT_TRUE(back.screen().used_alternate_screen());
   EXPECT_EQ(back.screen().scrolled_lines(), 6);  // 30 lines and the prompt row on 25 rows
   EXPECT_EQ(back.RowText(24).substr(0, 2), "30");
+  EXPECT_EQ(back.RowText(0).substr(0, 2), "6 ");  // the latest line scrolled off
+  EXPECT_EQ(back.RowText(-5).substr(0, 2), "1 ");
+  EXPECT_THROW(back.RowText(-6), std::out_of_range);
 }
 
 TEST(TerminalTest, KeysAreSentAsTheTerminalEncodesThem) {
@@ -252,6 +255,17 @@ TEST(ExpectedScreenTest, ComparesGlyphsAndColoursAndNamesTheCellsThatDiffer) {
   EXPECT_NE(message.find("row 2, column 3: want \" \""), std::string::npos) << message;
 }
 
+TEST(ExpectedScreenTest, ScreenLeftAboveTheCursorIsComparedThroughTheScrollback) {
+  Terminal t(Shell(R"(printf '\033[2J\033[1;1Htop\033[25;1Hbottom\n')"));
+  ASSERT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+  ExpectedScreen screen(kAnyColour);
+  screen.Put(1, 1, "top", kAnyColour, kAnyColour).Put(25, 1, "bottom", kAnyColour, kAnyColour);
+  EXPECT_EQ(t.screen().scrolled_lines(), 1);
+  EXPECT_TRUE(screen.MatchesScrolledUp(t, 1));
+  EXPECT_FALSE(screen.Matches(t));
+  EXPECT_FALSE(screen.MatchesScrolledUp(t, 2));
+}
+
 TEST(ExpectedScreenTest, AttributesStandForColoursOnATerminalWithout) {
   Terminal t(Shell(R"(printf 'N\033[1mB\033[0;7mR\033[0m')"));
   ASSERT_TRUE(t.WaitForText(1, "NBR"));
@@ -262,6 +276,18 @@ TEST(ExpectedScreenTest, AttributesStandForColoursOnATerminalWithout) {
   ExpectedScreen swapped(0);
   swapped.Put(1, 1, "N", 15, 0).Put(1, 2, "B", 7, 0).Put(1, 3, "R", 0, 7);
   EXPECT_FALSE(swapped.Matches(t, Rendering::kAttributes));
+}
+
+TEST(ExpectedScreenTest, BoldMakesTheBrightColourOnEightColours) {
+  // Bright white as bold light grey, light grey plain, both on blue.
+  Terminal t(Shell(R"(printf '\033[0;1;37;44mW\033[0;37;44mG\033[0m')"));
+  ASSERT_TRUE(t.WaitForText(1, "WG"));
+  EXPECT_EQ(t.Cell(1, 1).foreground, 7);  // the terminal keeps bold apart
+  EXPECT_TRUE(t.Cell(1, 1).bold);
+  ExpectedScreen screen(kAnyColour);
+  screen.Put(1, 1, "W", 15, 1).Put(1, 2, "G", 7, 1);
+  EXPECT_TRUE(screen.Matches(t, Rendering::kEightColours));
+  EXPECT_FALSE(screen.Matches(t, Rendering::kColours));
 }
 
 TEST(StrayBytesTest, OnlyControlsOutsideEscapesAndMalformedUtf8AreReported) {
