@@ -24,14 +24,14 @@ std::vector<KeySequence> KeySequencesOf() {
     int scan_code;
   };
   static constexpr Named kKeys[] = {
-      {"kf1", scan::kF1},         {"kf2", scan::kF1 + 1},     {"kf3", scan::kF1 + 2},
-      {"kf4", scan::kF1 + 3},     {"kf5", scan::kF1 + 4},     {"kf6", scan::kF1 + 5},
-      {"kf7", scan::kF1 + 6},     {"kf8", scan::kF1 + 7},     {"kf9", scan::kF1 + 8},
-      {"kf10", scan::kF1 + 9},    {"kf11", scan::kF11},       {"kf12", scan::kF12},
-      {"kcuu1", scan::kUp},       {"kcud1", scan::kDown},     {"kcub1", scan::kLeft},
-      {"kcuf1", scan::kRight},    {"khome", scan::kHome},     {"kend", scan::kEnd},
-      {"kich1", scan::kInsert},   {"kdch1", scan::kDelete},   {"knp", scan::kPageDown},
-      {"kpp", scan::kPageUp},     {"kcbt", scan::kShiftTab}};
+      {"kf1", scan::kF1},       {"kf2", scan::kF1 + 1},   {"kf3", scan::kF1 + 2},
+      {"kf4", scan::kF1 + 3},   {"kf5", scan::kF1 + 4},   {"kf6", scan::kF1 + 5},
+      {"kf7", scan::kF1 + 6},   {"kf8", scan::kF1 + 7},   {"kf9", scan::kF1 + 8},
+      {"kf10", scan::kF1 + 9},  {"kf11", scan::kF11},     {"kf12", scan::kF12},
+      {"kcuu1", scan::kUp},     {"kcud1", scan::kDown},   {"kcub1", scan::kLeft},
+      {"kcuf1", scan::kRight},  {"khome", scan::kHome},   {"kend", scan::kEnd},
+      {"kich1", scan::kInsert}, {"kdch1", scan::kDelete}, {"knp", scan::kPageDown},
+      {"kpp", scan::kPageUp},   {"kcbt", scan::kShiftTab}};
   std::vector<KeySequence> sequences;
   for (const Named& key : kKeys) {
     std::string bytes = StringCap(key.name);

@@ -40,7 +40,9 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
 
 TerminalDisplay::TerminalDisplay(TerminalPort& port, ScreenWriter writer,
                                  std::string enable_line_drawing)
-    : port_(port), writer_(std::move(writer)), enable_line_drawing_(std::move(enable_line_drawing)) {}
+    : port_(port),
+      writer_(std::move(writer)),
+      enable_line_drawing_(std::move(enable_line_drawing)) {}
 
 void TerminalDisplay::Present(const ScreenBuffer& screen) {
   latest_ = screen;
@@ -86,8 +88,8 @@ std::string TerminalDisplay::Redraw() {
 }
 
 std::string TerminalDisplay::Notice() const {
-  const std::string text = "KORVEX needs a window of at least " + std::to_string(kColumns) +
-                           " x " + std::to_string(kRows) + " characters; this one is " +
+  const std::string text = "KORVEX needs a window of at least " + std::to_string(kColumns) + " x " +
+                           std::to_string(kRows) + " characters; this one is " +
                            std::to_string(size_->columns) + " x " + std::to_string(size_->rows) +
                            ". Please enlarge it.";
   std::string bytes = kClear;

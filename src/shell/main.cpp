@@ -82,6 +82,9 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
   } catch (const std::exception& error) {
     failure = error.what();
     status = 70;
+  } catch (...) {
+    failure = "unexpected failure";
+    status = 70;
   }
   files.CloseAllFiles();
   console.Flush();

@@ -51,7 +51,8 @@ ScreenBuffer Filled(std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
 bool Shows(const MiniTerminal& terminal, const ScreenBuffer& screen) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      if (terminal.at(row, column).text != std::string(1, static_cast<char>(screen.at(row, column).ch))) {
+      if (terminal.at(row, column).text !=
+          std::string(1, static_cast<char>(screen.at(row, column).ch))) {
         return false;
       }
     }
