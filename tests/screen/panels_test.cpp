@@ -12,17 +12,8 @@ namespace {
 
 using testing::DumpRows;
 using testing::ExpectMatchesGolden;
+using testing::FillWithMarks;
 using testing::TestMachine;
-
-// Marks every cell with '.' in colours (yellow on magenta) that neither
-// scheme uses, so the golden shows exactly which cells a routine wrote.
-void FillWithMarks(Console& console) {
-  console.SetColours(14, 5);
-  for (int row = 1; row <= kRows; ++row) {
-    console.MoveCursor(row, 1);
-    console.Write(std::string(kColumns, '.'));
-  }
-}
 
 std::string SchemeName(bool colour) { return colour ? "colour" : "mono"; }
 

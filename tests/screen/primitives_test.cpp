@@ -11,20 +11,11 @@
 namespace korvex {
 namespace {
 
+using testing::FillWithMarks;
 using testing::RowBackgrounds;
 using testing::RowForegrounds;
 using testing::RowText;
 using testing::TestMachine;
-
-// Marks every cell with '.' in colours no routine here uses, so that any
-// cell a routine writes stands out.
-void FillWithMarks(Console& console) {
-  console.SetColours(14, 5);
-  for (int row = 1; row <= kRows; ++row) {
-    console.MoveCursor(row, 1);
-    console.Write(std::string(kColumns, '.'));
-  }
-}
 
 const Cell kMark{'.', 14, 5};
 

@@ -44,6 +44,14 @@ std::string DumpRows(const ScreenBuffer& screen, int first_row, int last_row) {
 
 std::string DumpScreen(const ScreenBuffer& screen) { return DumpRows(screen, 1, kRows); }
 
+void FillWithMarks(Console& console) {
+  console.SetColours(14, 5);
+  for (int row = 1; row <= kRows; ++row) {
+    console.MoveCursor(row, 1);
+    console.Write(std::string(kColumns, '.'));
+  }
+}
+
 void ExpectMatchesGolden(const std::string& actual, const std::string& path) {
   const std::string full = std::string(KORVEX_SOURCE_DIR) + "/" + path;
   const char* update = std::getenv("KORVEX_UPDATE_GOLDEN");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "platform/screen_buffer.h"
 
 namespace korvex::testing {
@@ -17,6 +18,10 @@ std::string RowBackgrounds(const ScreenBuffer& screen, int row);
 // then its foregrounds and backgrounds.
 std::string DumpRows(const ScreenBuffer& screen, int first_row, int last_row);
 std::string DumpScreen(const ScreenBuffer& screen);
+
+// Marks every cell with '.' in colours (yellow on magenta) that neither
+// scheme uses, so a golden shows exactly which cells a routine wrote.
+void FillWithMarks(Console& console);
 
 // Compares `actual` with the golden file at `path` (relative to the source
 // folder). With KORVEX_UPDATE_GOLDEN=1 set, writes the file instead; a
