@@ -26,11 +26,6 @@ constexpr int kPanelLeft = 27;
 constexpr int kPanelRight = 54;
 constexpr int kMessageRow = 3;
 
-void WriteAt(Program& program, int row, int column, std::string_view text) {
-  program.console.MoveCursor(row, column);
-  program.console.Write(text);
-}
-
 // The blank bar on row 1 and no panel, its shadow included.
 void RemoveBarAndPanel(Program& program) {
   ClearRows(program, 1, 1, program.colours.bar_background);
@@ -75,17 +70,17 @@ void ShowPrintingPanel(Program& program, std::string_view print_job) {
   const ColourScheme& c = program.colours;
   program.console.SetColours(c.bar_foreground, c.bar_background);
   if (print_job == "M") {
-    WriteAt(program, 1, 1, kJobBar);
+    program.console.WriteAt(1, 1, kJobBar);
     program.console.SetForeground(c.key_foreground);
-    WriteAt(program, 1, 4, "A");
-    WriteAt(program, 1, 11, "P");
+    program.console.WriteAt(1, 4, "A");
+    program.console.WriteAt(1, 11, "P");
   } else {
-    WriteAt(program, 1, 1, kBlankBar);
+    program.console.WriteAt(1, 1, kBlankBar);
   }
   program.console.SetColours(c.banner_foreground, c.banner_background);
-  WriteAt(program, kPanelTop, kPanelLeft, kPanelEdge);
-  WriteAt(program, kPanelTop + 1, kPanelLeft, kPanelMiddle);
-  WriteAt(program, kPanelBottom, kPanelLeft, kPanelEdge);
+  program.console.WriteAt(kPanelTop, kPanelLeft, kPanelEdge);
+  program.console.WriteAt(kPanelTop + 1, kPanelLeft, kPanelMiddle);
+  program.console.WriteAt(kPanelBottom, kPanelLeft, kPanelEdge);
   DrawShadow(program, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, c.shadow_foreground,
              c.screen_background);
   program.console.SetColours(c.bar_foreground, c.bar_background);

@@ -48,11 +48,6 @@ const SetUpTexts& Texts() {
   return texts;
 }
 
-void WriteAt(Program& program, int row, int column, std::string_view text) {
-  program.console.MoveCursor(row, column);
-  program.console.Write(text);
-}
-
 void SetBarColours(Program& program) {
   program.console.SetColours(program.colours.bar_foreground, program.colours.bar_background);
 }
@@ -68,10 +63,10 @@ void SetLabelColours(Program& program) {
 void DrawChoiceBar(Program& program, std::string_view bar, std::string_view first_key,
                    int first_column, std::string_view second_key, int second_column) {
   SetBarColours(program);
-  WriteAt(program, 1, 1, bar);
+  program.console.WriteAt(1, 1, bar);
   program.console.SetForeground(program.colours.key_foreground);
-  WriteAt(program, 1, first_column, first_key);
-  WriteAt(program, 1, second_column, second_key);
+  program.console.WriteAt(1, first_column, first_key);
+  program.console.WriteAt(1, second_column, second_key);
 }
 
 void DrawPrinterKindStage(Program& program) {
@@ -79,11 +74,11 @@ void DrawPrinterKindStage(Program& program) {
   DrawChoiceBar(program, std::string(kKindBar) + std::string(kHalfRowBlanks), "L", 4, "O", 11);
   ClearRows(program, 5, 22, program.colours.screen_background);
   SetPanelColours(program);
-  for (int i = 0; i < 3; ++i) WriteAt(program, 12 + i, 21, texts.help_box[i]);
+  for (int i = 0; i < 3; ++i) program.console.WriteAt(12 + i, 21, texts.help_box[i]);
   SetLabelColours(program);
-  WriteAt(program, 12, 30, texts.help_label);
+  program.console.WriteAt(12, 30, texts.help_label);
   program.console.SetColours(program.colours.key_foreground, program.colours.panel_background);
-  WriteAt(program, 13, 24, "L");
+  program.console.WriteAt(13, 24, "L");
 }
 
 // The title's label turns the help box into a box named after the job.
@@ -91,19 +86,19 @@ void DrawLaserBox(Program& program, std::string_view title) {
   const SetUpTexts& texts = Texts();
   const double half = static_cast<double>(title.size()) / 2.0;
   const std::string run(static_cast<std::size_t>(RoundHalfEven(11.0 - half)), texts.line_character);
-  WriteAt(program, 12, 30, run);
-  WriteAt(program, 12, RoundHalfEven(52.0 - (11.0 - half)), run);
-  WriteAt(program, 13, 24, texts.ready_row);
+  program.console.WriteAt(12, 30, run);
+  program.console.WriteAt(12, RoundHalfEven(52.0 - (11.0 - half)), run);
+  program.console.WriteAt(13, 24, texts.ready_row);
   SetLabelColours(program);
-  WriteAt(program, 12, RoundHalfEven(41.0 - half), title);
+  program.console.WriteAt(12, RoundHalfEven(41.0 - half), title);
 }
 
 void DrawTopOfPaperBox(Program& program, std::string_view title) {
   const SetUpTexts& texts = Texts();
-  for (int i = 0; i < 7; ++i) WriteAt(program, 10 + i, 16, texts.paper_box[i]);
+  for (int i = 0; i < 7; ++i) program.console.WriteAt(10 + i, 16, texts.paper_box[i]);
   SetLabelColours(program);
   const double half = static_cast<double>(title.size()) / 2.0;
-  WriteAt(program, 10, RoundHalfEven(41.0 - half), title);
+  program.console.WriteAt(10, RoundHalfEven(41.0 - half), title);
 }
 
 SetUpChoice ReadPrintOrExit(Program& program) {

@@ -25,6 +25,15 @@ class Console {
   void ClearScreen();
   void Write(std::string_view text, bool end_line = false);
   void WriteLine(std::string_view text) { Write(text, true); }
+  // Text at a cursor position set just before it, without or with a line end.
+  void WriteAt(int row, int column, std::string_view text) {
+    MoveCursor(row, column);
+    Write(text);
+  }
+  void WriteLineAt(int row, int column, std::string_view text) {
+    MoveCursor(row, column);
+    WriteLine(text);
+  }
   void EndLine();
   // Sign position, digits and one blank: 25 gives " 25 ".
   void WriteNumber(int number);

@@ -86,14 +86,9 @@ std::string ProductLine() {
          std::string(kVersion);
 }
 
-void WriteAt(Console& console, int row, int column, std::string_view text) {
-  console.MoveCursor(row, column);
-  console.WriteLine(text);
-}
-
 void WriteHelpFrame(Console& console) {
   int row = kHelpTop;
-  for (const std::string& text : HelpRows()) WriteAt(console, row++, kHelpLeft, text);
+  for (const std::string& text : HelpRows()) console.WriteLineAt(row++, kHelpLeft, text);
   // Row 11 names the manual that M prints.
   console.MoveCursor(11, 37);
   console.Write(kFamilyName);
@@ -103,12 +98,12 @@ void WriteHelpFrame(Console& console) {
 
 // Each key name at the start of the row that explains it.
 void WriteHelpKeys(Console& console) {
-  WriteAt(console, 9, kHelpKeyColumn, "H");
-  WriteAt(console, 9, 27, "F1");
-  WriteAt(console, 10, kHelpKeyColumn, "Esc");
-  WriteAt(console, 11, kHelpKeyColumn, "M");
-  WriteAt(console, 12, kHelpKeyColumn, "O");
-  WriteAt(console, 17, kHelpKeyColumn, "X");
+  console.WriteLineAt(9, kHelpKeyColumn, "H");
+  console.WriteLineAt(9, 27, "F1");
+  console.WriteLineAt(10, kHelpKeyColumn, "Esc");
+  console.WriteLineAt(11, kHelpKeyColumn, "M");
+  console.WriteLineAt(12, kHelpKeyColumn, "O");
+  console.WriteLineAt(17, kHelpKeyColumn, "X");
 }
 
 }  // namespace
@@ -126,10 +121,10 @@ void DrawMenuBar(Program& program) {
   console.Write(std::string(kBarGap, ' '));
   console.WriteLine(program.help_shown ? kHelpUnavailable : kHelpAvailable);
   console.SetForeground(c.key_foreground);
-  WriteAt(console, kBarRow, 4, "M");
-  WriteAt(console, kBarRow, 12, "O");
-  WriteAt(console, kBarRow, 20, "x");  // the x of Exit
-  if (!program.help_shown) WriteAt(console, kBarRow, kHelpHotLetterColumn, "H");
+  console.WriteLineAt(kBarRow, 4, "M");
+  console.WriteLineAt(kBarRow, 12, "O");
+  console.WriteLineAt(kBarRow, 20, "x");  // the x of Exit
+  if (!program.help_shown) console.WriteLineAt(kBarRow, kHelpHotLetterColumn, "H");
 }
 
 void DrawTitlePanel(Program& program) {
@@ -137,11 +132,11 @@ void DrawTitlePanel(Program& program) {
   const ColourScheme& c = program.colours;
   console.SetColours(c.banner_foreground, c.banner_background);
   const std::string blanks(kTitleWidth, ' ');
-  for (int row = kTitleTop; row < kUtilityRow; ++row) WriteAt(console, row, kTitleLeft, blanks);
-  WriteAt(console, kUtilityRow, kTitleLeft, kUtilityLine);
-  WriteAt(console, kTitleBottom, kTitleLeft, blanks);
+  for (int row = kTitleTop; row < kUtilityRow; ++row) console.WriteLineAt(row, kTitleLeft, blanks);
+  console.WriteLineAt(kUtilityRow, kTitleLeft, kUtilityLine);
+  console.WriteLineAt(kTitleBottom, kTitleLeft, blanks);
   const std::string product = ProductLine();
-  WriteAt(console, kProductRow, CentredColumn(static_cast<int>(product.size())), product);
+  console.WriteLineAt(kProductRow, CentredColumn(static_cast<int>(product.size())), product);
   DrawShadow(program, kTitleLeft, kTitleTop, kTitleRight, kTitleBottom, c.shadow_foreground,
              c.screen_background);
 }
@@ -151,7 +146,7 @@ void DrawHelpPanel(Program& program, int frame_foreground, int frame_background,
   console.SetColours(frame_foreground, frame_background);
   WriteHelpFrame(console);
   console.SetColours(frame_background, frame_foreground);  // inverse title
-  WriteAt(console, kHelpTop, kHelpTitleColumn, " HELP: " + std::string(kProgramName) + " ");
+  console.WriteLineAt(kHelpTop, kHelpTitleColumn, " HELP: " + std::string(kProgramName) + " ");
   console.SetColours(key_colour, frame_background);
   WriteHelpKeys(console);
 }
@@ -160,10 +155,10 @@ void ClearSetupMargins(Program& program) {
   Console& console = program.console;
   ClearRows(program, 10, 10, program.colours.screen_background);
   // Left of the title panel, and left of its shadow's bottom row.
-  for (int row = 11; row <= 15; ++row) WriteAt(console, row, 16, std::string(8, ' '));
-  WriteAt(console, 16, 16, std::string(9, ' '));
+  for (int row = 11; row <= 15; ++row) console.WriteLineAt(row, 16, std::string(8, ' '));
+  console.WriteLineAt(16, 16, std::string(9, ' '));
   // Right of the shadow.
-  for (int row = 11; row <= 16; ++row) WriteAt(console, row, 59, std::string(7, ' '));
+  for (int row = 11; row <= 16; ++row) console.WriteLineAt(row, 59, std::string(7, ' '));
 }
 
 }  // namespace korvex
