@@ -4,6 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "errors/error_screens.h"
+#include "manual/manual_file.h"
+#include "platform/error_numbers.h"
 #include "shell/program.h"
 
 namespace korvex {
@@ -17,6 +20,15 @@ constexpr std::array<std::pair<ErrorHandler, std::string_view>, 6> kHandlerNames
     {OrderFormStartHandler, "OrderFormStartHandler"},
     {OrderFormHandler, "OrderFormHandler"},
 }};
+
+[[noreturn]] void EndAfterUndeterminedError(Program& program) {
+  UndeterminedErrorScreen(program);
+  program.trap.EndProgram();
+}
+
+bool IsPrinterOffOrOutOfPaper(int number) {
+  return number == kDeviceFault || number == kOutOfPaper;
+}
 
 }  // namespace
 
@@ -32,13 +44,48 @@ void ArmErrorHandler(Program& program, ErrorHandler handler) {
                                [&program, handler] { handler(program); });
 }
 
-void ErrorTableHandler(Program& program) { program.trap.EndProgram(); }
-void GeneralErrorHandler(Program& program) { program.trap.EndProgram(); }
-void ManualFileHandler(Program& program) { program.trap.EndProgram(); }
-void ManualPrinterHandler(Program& program) { program.trap.EndProgram(); }
-void OrderFormStartHandler(Program& program) { program.trap.EndProgram(); }
-void OrderFormHandler(Program& program) { program.trap.EndProgram(); }
-void StatusBox(Program&, std::string_view, std::string_view) {}
-void UndeterminedErrorScreen(Program&) {}
+// Each handler reads the error number once and compares it in the order of
+// its cases; the undetermined-error screen takes every number left over.
+
+void ErrorTableHandler(Program& program) {
+  const int number = program.trap.CurrentErrorNumber();
+  if (number == kFileNotFound) AbortedScreen(program, WrongDirectoryScreen());
+  EndAfterUndeterminedError(program);
+}
+
+void GeneralErrorHandler(Program& program) { EndAfterUndeterminedError(program); }
+
+void ManualFileHandler(Program& program) {
+  const int number = program.trap.CurrentErrorNumber();
+  if (number == kFileNotFound) {
+    program.files.CloseFile(kManualFile);
+    return SuspendedScreen(program, WrongDisketteScreen());
+  }
+  if (number == kDeviceIoError || number == kDiskNotReady) {
+    return SuspendedScreen(program, DriveDoorScreen());
+  }
+  EndAfterUndeterminedError(program);
+}
+
+void ManualPrinterHandler(Program& program) {
+  const int number = program.trap.CurrentErrorNumber();
+  if (number == kDeviceFault) return SuspendedScreen(program, ManualPrinterFaultScreen());
+  if (number == kOutOfPaper) AbortedScreen(program, ManualOutOfPaperScreen());
+  EndAfterUndeterminedError(program);
+}
+
+void OrderFormStartHandler(Program& program) {
+  const int number = program.trap.CurrentErrorNumber();
+  if (IsPrinterOffOrOutOfPaper(number)) {
+    return SuspendedScreen(program, OrderFormPrinterFaultScreen());
+  }
+  EndAfterUndeterminedError(program);
+}
+
+void OrderFormHandler(Program& program) {
+  const int number = program.trap.CurrentErrorNumber();
+  if (IsPrinterOffOrOutOfPaper(number)) AbortedScreen(program, OrderFormStoppedScreen());
+  EndAfterUndeterminedError(program);
+}
 
 }  // namespace korvex

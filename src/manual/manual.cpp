@@ -1,10 +1,131 @@
 #include "manual/manual.h"
 
+#include <algorithm>
+#include <string>
+
+#include "errors/handlers.h"
+#include "manual/mailing_address.h"
+#include "manual/manual_file.h"
+#include "manual/print_progress.h"
+#include "manual/rounding.h"
+#include "manual/setup_screen.h"
+#include "screen/primitives.h"
+#include "shell/product.h"
 #include "shell/program.h"
 
 namespace korvex {
+namespace {
 
-void PrintManual(Program&) {}
-void PrintPageHeader(Program&, std::string_view, std::int16_t) {}
+constexpr std::string_view kSetUpTitle = " PRINT MANUAL ";
+constexpr std::string_view kClosingRule =
+    "__________________________________________________________";
+constexpr std::size_t kAddressLineLength = 16;
+
+// What one manual job keeps while it prints.
+struct ManualJob {
+  std::string manual_title = std::string(kFamilyName) + std::string(kEditionName);
+  std::int64_t page_number = 1;
+  int lines_per_page = 54;
+  std::string indent = std::string(10, ' ');
+  int page_line = 1;  // the number the next text line gets on this page
+};
+
+std::string Blanks(int count) {
+  return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+}
+
+void SendEmptyLine(Program& program) { program.printer.PrinterSend({}, true); }
+void SendFormFeed(Program& program) { program.printer.PrinterSend({kFormFeed}, false); }
+
+void StartNewPage(Program& program, ManualJob& job) {
+  ++job.page_number;
+  SendFormFeed(program);
+  PrintPageHeader(program, job.manual_title, job.page_number);
+  job.page_line = 1;
+}
+
+// Sends one line of the file, or drops an empty line at the top of a page.
+void PrintTextLine(Program& program, ManualJob& job, const std::string& line) {
+  if (line.empty() && job.page_line == 1) return;
+  program.printer.PrinterSend({job.indent, line}, true);
+  ++job.page_line;
+}
+
+// Copies the file to the printer; false when the user aborted.
+bool PrintFileLines(Program& program, ManualJob& job) {
+  Files& files = program.files;
+  while (!files.AtEndOfFile(kManualFile)) {
+    if (CheckPrintKeys(program) == PrintKeys::kAbort) return false;
+    const std::string line = files.ReadLine(kManualFile);
+    if (IsSectionMarker(line) && job.page_line != 1) StartNewPage(program, job);
+    if (IsScaleChartMarker(line) && job.page_line != 1) StartNewPage(program, job);
+    PrintTextLine(program, job, line);
+    if (job.page_line > job.lines_per_page && !files.AtEndOfFile(kManualFile)) {
+      StartNewPage(program, job);
+    }
+  }
+  return true;
+}
+
+void PrintClosingBlock(Program& program, const ManualJob& job) {
+  SendEmptyLine(program);
+  program.printer.PrinterSend({job.indent, kClosingRule}, true);
+  SendEmptyLine(program);
+  for (std::size_t start = 0; start < mailing_address.size(); start += kAddressLineLength) {
+    program.printer.PrinterSend({job.indent, mailing_address.substr(start, kAddressLineLength)},
+                                true);
+  }
+  SendFormFeed(program);
+  if (program.printer_kind == "L") SendFormFeed(program);
+}
+
+// A missing file or an unready drive shows up before anything is printed.
+void ProbeManualFile(Program& program) {
+  ArmErrorHandler(program, ManualFileHandler);
+  program.files.OpenForReading(kManualFile, kManualFileName);
+  program.files.CloseFile(kManualFile);
+}
+
+}  // namespace
+
+bool IsSectionMarker(std::string_view line) {
+  return line.starts_with("SECTION") && (line.size() < 9 || line[8] != '1');
+}
+
+bool IsScaleChartMarker(std::string_view line) { return line.starts_with("SCALE CHART"); }
+
+void PrintPageHeader(Program& program, std::string_view title, std::int64_t page_number) {
+  const std::string number = std::to_string(page_number);
+  const double half = static_cast<double>(title.size()) / 2.0;
+  const double digits = static_cast<double>(number.size());
+  const std::string before_title = Blanks(RoundHalfEven(40.0 - half));
+  const std::string before_number = Blanks(RoundHalfEven(30.0 - (half + digits)));
+  Printer& printer = program.printer;
+  for (int i = 0; i < 3; ++i) SendEmptyLine(program);
+  printer.PrinterSend({before_title, title, before_number, number}, true);
+  printer.PrinterSend({Blanks(33), "--------------"}, true);
+  printer.PrinterSend({Blanks(34), "Version ", kVersion}, true);
+  for (int i = 0; i < 3; ++i) SendEmptyLine(program);
+}
+
+void PrintManual(Program& program) {
+  if (PrintSetUpScreen(program, kSetUpTitle) == SetUpChoice::kExit) return;
+  ClearRows(program, 10, 17, program.colours.screen_background);
+  program.print_job = "M";
+  ShowPrintingPanel(program, program.print_job);
+  ManualJob job;
+  ProbeManualFile(program);
+  ArmErrorHandler(program, ManualPrinterHandler);
+  PrintPageHeader(program, job.manual_title, job.page_number);
+  job.page_line = 1;
+  program.files.OpenForReading(kManualFile, kManualFileName);
+  if (!PrintFileLines(program, job)) return;
+  program.files.CloseFile(kManualFile);
+  PrintClosingBlock(program, job);
+  // The printer gets the whole manual as one job.
+  program.printer.Release();
+  ClearRows(program, 1, 1, program.colours.bar_background);
+  ClearRows(program, 12, 15, program.colours.screen_background);
+}
 
 }  // namespace korvex

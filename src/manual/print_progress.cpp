@@ -1,10 +1,111 @@
 #include "manual/print_progress.h"
 
+#include <string>
+
+#include "manual/manual_file.h"
+#include "platform/text.h"
+#include "screen/keys.h"
+#include "screen/primitives.h"
 #include "shell/program.h"
 
 namespace korvex {
+namespace {
 
-void ShowPrintingPanel(Program&, std::string_view) {}
-PrintKeys CheckPrintKeys(Program&) { return PrintKeys::kContinue; }
+constexpr std::string_view kJobBar =
+    "    bort   ause                         "
+    "                                        ";
+constexpr std::string_view kBlankBar =
+    "                                        "
+    "                                        ";
+constexpr std::string_view kPanelEdge = "                            ";
+constexpr std::string_view kPanelMiddle = "  Printing, please wait...  ";
+
+constexpr int kPanelTop = 12;
+constexpr int kPanelBottom = 14;
+constexpr int kPanelLeft = 27;
+constexpr int kPanelRight = 54;
+constexpr int kMessageRow = 3;
+
+void WriteAt(Program& program, int row, int column, std::string_view text) {
+  program.console.MoveCursor(row, column);
+  program.console.Write(text);
+}
+
+// The blank bar on row 1 and no panel, its shadow included.
+void RemoveBarAndPanel(Program& program) {
+  ClearRows(program, 1, 1, program.colours.bar_background);
+  ClearRows(program, kPanelTop, kPanelBottom + 1, program.colours.screen_background);
+}
+
+// A message on row 3 that ends with "<Esc>" and `tail`, then the wait for
+// Esc; the row is blanked afterwards.
+void ShowMessageUntilEsc(Program& program, std::string_view text, std::string_view tail) {
+  const ColourScheme& c = program.colours;
+  program.console.SetColours(c.text_foreground, c.screen_background);
+  program.console.MoveCursor(kMessageRow, 1);
+  program.console.Write(text);
+  WriteEscKey(program, c.text_foreground);
+  program.console.WriteLine(tail);
+  WaitForKeyCode(program, kEscKey);
+  ClearRows(program, kMessageRow, kMessageRow, c.screen_background);
+}
+
+// The manual file is closed and the printer released before the message,
+// so the printer already holds everything the job will send.
+void AbortPrinting(Program& program) {
+  program.files.CloseFile(kManualFile);
+  program.printer.Release();
+  const ColourScheme& c = program.colours;
+  ClearRows(program, 1, 1, c.bar_background);
+  program.console.SetColours(c.text_foreground, c.screen_background);
+  ClearRows(program, kPanelTop, kPanelBottom + 1, c.screen_background);
+  ShowMessageUntilEsc(program, "Print job aborted.  Wait for printing to stop...press <", ">...");
+}
+
+void PausePrinting(Program& program) {
+  program.console.SetColours(program.colours.bar_foreground, program.colours.bar_background);
+  RemoveBarAndPanel(program);
+  ShowMessageUntilEsc(program, "Wait for printing to stop...press <", "> to resume printing...");
+  ShowPrintingPanel(program, program.print_job);
+}
+
+}  // namespace
+
+void ShowPrintingPanel(Program& program, std::string_view print_job) {
+  const ColourScheme& c = program.colours;
+  program.console.SetColours(c.bar_foreground, c.bar_background);
+  if (print_job == "M") {
+    WriteAt(program, 1, 1, kJobBar);
+    program.console.SetForeground(c.key_foreground);
+    WriteAt(program, 1, 4, "A");
+    WriteAt(program, 1, 11, "P");
+  } else {
+    WriteAt(program, 1, 1, kBlankBar);
+  }
+  program.console.SetColours(c.banner_foreground, c.banner_background);
+  WriteAt(program, kPanelTop, kPanelLeft, kPanelEdge);
+  WriteAt(program, kPanelTop + 1, kPanelLeft, kPanelMiddle);
+  WriteAt(program, kPanelBottom, kPanelLeft, kPanelEdge);
+  DrawShadow(program, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, c.shadow_foreground,
+             c.screen_background);
+  program.console.SetColours(c.bar_foreground, c.bar_background);
+}
+
+PrintKeys CheckPrintKeys(Program& program) {
+  const std::string key = program.keyboard.Poll();
+  if (key.empty()) return PrintKeys::kContinue;
+  // An extended key arrives as a zero byte and its scan code.
+  const std::string letter = key.size() == 1 ? UpperCase(key) : std::string();
+  if (letter == "A") {
+    AbortPrinting(program);
+    return PrintKeys::kAbort;
+  }
+  if (letter == "P") {
+    PausePrinting(program);
+  } else {
+    ErrorTone(program);
+  }
+  return PrintKeys::kContinue;
+}
 
 }  // namespace korvex

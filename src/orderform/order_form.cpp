@@ -1,9 +1,63 @@
 #include "orderform/order_form.h"
 
+#include <string>
+
+#include "errors/handlers.h"
+#include "manual/print_progress.h"
+#include "manual/setup_screen.h"
+#include "orderform/order_form_text.h"
+#include "screen/primitives.h"
+#include "shell/product.h"
 #include "shell/program.h"
 
 namespace korvex {
+namespace {
 
-void PrintOrderForm(Program&) {}
+constexpr std::string_view kSetUpTitle = " PRINT ORDER FORM ";
+constexpr std::string_view kOrderFormJob = "O";
+constexpr std::string_view kLaserPrinter = "L";
+
+void ShowJobScreen(Program& program) {
+  const ColourScheme& colours = program.colours;
+  ClearRows(program, 1, 1, colours.bar_background);
+  ClearRows(program, 10, 17, colours.screen_background);
+  program.print_job = kOrderFormJob;
+  ShowPrintingPanel(program, program.print_job);
+}
+
+void SendLine(Program& program, const OrderFormLine& line, const std::string& product_code) {
+  program.printer.PrinterSend({line.text}, !line.product_code_follows);
+  if (line.product_code_follows) program.printer.PrinterSend({product_code}, true);
+}
+
+// Sends lines `first` to the end of `page` (counted from 0), then a form feed.
+void SendPage(Program& program, const OrderFormPage& page, std::size_t first,
+              const std::string& product_code) {
+  for (std::size_t i = first; i < page.size(); ++i) SendLine(program, page[i], product_code);
+  program.printer.PrinterSend({kFormFeed}, false);
+}
+
+}  // namespace
+
+void SendOrderForm(Program& program) {
+  ShowJobScreen(program);
+  const OrderFormPage& page_one = OrderFormPageOne();
+  // Only the first line may be retried after a printer fault: nothing has
+  // reached the paper before it.
+  ArmErrorHandler(program, OrderFormStartHandler);
+  SendLine(program, page_one.front(), {});
+  ArmErrorHandler(program, OrderFormHandler);
+  SendPage(program, page_one, 1, {});
+
+  const std::string product_code = ProductCode(kVersion);
+  SendPage(program, OrderFormPageTwo(product_code), 0, product_code);
+  if (program.printer_kind == kLaserPrinter) program.printer.PrinterSend({kFormFeed}, false);
+  program.printer.Release();
+}
+
+void PrintOrderForm(Program& program) {
+  if (PrintSetUpScreen(program, kSetUpTitle) == SetUpChoice::kExit) return;
+  SendOrderForm(program);
+}
 
 }  // namespace korvex

@@ -8,7 +8,7 @@ namespace korvex {
 namespace {
 
 void WriteUsage(std::ostream& out) {
-  out << "Usage: korvex [M]\n"
+  out << "Usage: korvex [M | --help | --version]\n"
          "\n"
       << kProgramName << " " << kVersion << " prints the " << kFamilyName << kEditionName
       << " user manual (read from MANUAL.DAT) and its\n"
@@ -16,7 +16,8 @@ void WriteUsage(std::ostream& out) {
          "terminal of at least 80 x 25.\n"
          "\n"
          "Option:\n"
-         "  M or /M (either case)  use the monochrome colour scheme\n"
+         "  M or /M (either case)  use the monochrome colour scheme; a terminal\n"
+         "                         without colours, or NO_COLOR set, uses it too\n"
          "\n"
          "Files in the current directory:\n"
          "  ERRORS.DAT  the error-name table (required)\n"
