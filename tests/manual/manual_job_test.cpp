@@ -247,5 +247,41 @@ TEST(ManualJobTest, RetriedStepRepeatsExactlyThatStep) {
   }
 }
 
+// With the printer switched off while line 3 is sent, the manual-printer
+// handler waits for Esc and the job sends line 3 again, whole, and goes on.
+TEST(ManualJobTest, PrinterFaultOnALineIsRetriedAfterEsc) {
+  TestMachine m;
+  LoadManual(m);
+  m.printer_device.FailStep(12, 25);  // 9 header lines, then lines 1 to 3
+  TypeJobKeys(m, 3, {"x", kEsc});
+  PrintManual(m.program);
+  EXPECT_EQ(m.printer_device.Output(), kWholeJob);
+  EXPECT_EQ(m.printer_device.attempts, static_cast<int>(m.printer_device.steps.size()) + 1);
+  EXPECT_EQ(m.printer_device.steps[11].bytes, TextLine("line 3"));
+  EXPECT_EQ(m.speaker.Bells(), 1);
+  EXPECT_EQ(m.speaker.ErrorTones(), 1);  // the X during the wait
+  EXPECT_EQ(m.keyboard.pending(), 0U);
+}
+
+// MANUAL.DAT missing at the probe: after Esc with the file back in place the
+// manual prints from the header of page 1, and nothing was sent before.
+TEST(ManualJobTest, MissingFileAtTheProbeIsOpenedAgainAfterEsc) {
+  testing::JobRig rig;
+  rig.keyboard.Type({"O", "P", kEsc, kEsc});
+  // Polls 3 and 4 are the waits for Esc of two wrong-diskette screens; the
+  // file is back before the second Esc.
+  rig.keyboard.before_poll = [&rig](int poll) {
+    if (poll > 4) return;
+    EXPECT_EQ(rig.m.printer_device.attempts, 0) << poll;
+    if (poll == 4) rig.file_system.files[kManualFileName] = kFile;
+  };
+  PrintManual(rig.program);
+  EXPECT_EQ(rig.m.printer_device.Output(), kWholeJob);
+  // The probe failed twice, then opened; the job opened the file once more.
+  EXPECT_EQ(rig.file_system.handlers_at_open,
+            (std::vector<std::string>{"ManualFileHandler", "ManualFileHandler", "ManualFileHandler",
+                                      "ManualPrinterHandler"}));
+}
+
 }  // namespace
 }  // namespace korvex

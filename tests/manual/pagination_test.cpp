@@ -44,6 +44,7 @@ struct PaginationCase {
   std::string file;
   std::string printed;
   std::string kind = "O";
+  friend void PrintTo(const PaginationCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PaginationTest : public ::testing::TestWithParam<PaginationCase> {};
@@ -167,6 +168,24 @@ TEST(PaginationMarkerTest, MarkerLinesStartANewPageAfterText) {
                                  ClosingBlock(false);
     EXPECT_EQ(PrintFile("text\r\n" + c.line + "\r\n"), expected);
     EXPECT_EQ(IsSectionMarker(c.line) || IsScaleChartMarker(c.line), c.new_page);
+  }
+}
+
+// Page numbers go on past 32767 (a manual of some 1.8 million lines) and
+// still end in column 70.
+TEST(PageHeaderTest, LargePageNumbersEndInColumn70) {
+  for (const std::int64_t page :
+       std::initializer_list<std::int64_t>{9, 10, 99, 100, 32767, 32768, 100000, 2147483648}) {
+    TestMachine m;
+    PrintPageHeader(m.program, "DARVOS WISPREN", page);
+    const std::string number = std::to_string(page);
+    std::string expected = PageHeader(1);
+    const std::size_t line4 = 6;
+    expected.replace(line4, 72,
+                     testing::Blanks(33) + "DARVOS WISPREN" + testing::Blanks(23 - number.size()) +
+                         number + "\r\n");
+    EXPECT_EQ(m.printer_device.Output(), expected) << page;
+    EXPECT_EQ(m.printer_device.steps.size(), 9U);
   }
 }
 

@@ -45,6 +45,7 @@ struct PanelCase {
   const char* name;
   std::string job;
   const char* golden;
+  friend void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrintingPanelTest : public ::testing::TestWithParam<PanelCase> {};
@@ -104,6 +105,7 @@ struct MessageCase {
   const char* name;
   std::string key;
   const char* golden;
+  friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrintKeysMessageTest : public ::testing::TestWithParam<MessageCase> {};

@@ -46,6 +46,7 @@ struct StageCase {
   std::string_view title;
   std::vector<std::string> keys;
   const char* golden;
+  friend void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SetUpStageTest : public ::testing::TestWithParam<StageCase> {};
@@ -151,6 +152,7 @@ struct KeyCase {
   SetUpChoice choice;
   std::string printer_kind;
   int error_tones;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SetUpKeysTest : public ::testing::TestWithParam<KeyCase> {};
