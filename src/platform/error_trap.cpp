@@ -9,8 +9,8 @@ void ErrorTrap::EndProgram(int status) {
 }
 
 void ErrorTrap::Dispatch(int number) {
-  if (!handler_ || in_handler_) EndProgram();
   error_number_ = number;
+  if (!handler_ || in_handler_) EndProgram();
   retry_ = false;
   in_handler_ = true;
   try {

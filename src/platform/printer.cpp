@@ -1,10 +1,19 @@
 #include "platform/printer.h"
 
+#include <algorithm>
+
 namespace korvex {
 namespace {
 
 constexpr int kLineWidth = 80;
 constexpr std::string_view kLineEnd = "\r\n";
+
+// Characters below 32 are controls for the printer and take no column.
+bool TakesColumn(char ch) { return static_cast<unsigned char>(ch) >= 32; }
+
+int ColumnsTaken(std::string_view item) {
+  return static_cast<int>(std::count_if(item.begin(), item.end(), TakesColumn));
+}
 
 }  // namespace
 
@@ -12,14 +21,13 @@ std::string Printer::LayOut(int& column, std::initializer_list<std::string_view>
                             bool line_end) {
   std::string bytes;
   for (const std::string_view item : items) {
-    if (column > 0 && static_cast<int>(item.size()) > kLineWidth - column) {
+    if (column > 0 && ColumnsTaken(item) > kLineWidth - column) {
       bytes += kLineEnd;
       column = 0;
     }
     for (const char ch : item) {
       bytes += ch;
-      if (static_cast<unsigned char>(ch) < 32) continue;
-      if (++column == kLineWidth) {
+      if (TakesColumn(ch) && ++column == kLineWidth) {
         bytes += kLineEnd;
         column = 0;
       }
@@ -35,12 +43,19 @@ std::string Printer::LayOut(int& column, std::initializer_list<std::string_view>
 void Printer::PrinterSend(std::initializer_list<std::string_view> items, bool line_end) {
   int column = column_;
   const std::string bytes = LayOut(column, items, line_end);
+  // A retry sends the same bytes again; the column moves on only once the
+  // step has gone out.
   trap_.RunStep([&] { device_.Write(bytes); });
   column_ = column;
 }
 
 void Printer::Release() {
   trap_.RunStep([&] { device_.Release(); });
+  column_ = 0;
+}
+
+void Printer::Close() noexcept {
+  device_.Close();
   column_ = 0;
 }
 

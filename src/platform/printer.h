@@ -33,9 +33,11 @@ class Printer {
   Printer(PrinterDevice& device, ErrorTrap& trap) : device_(device), trap_(trap) {}
 
   void PrinterSend(std::initializer_list<std::string_view> items, bool line_end);
-  // Ends the print job (a step of its own).
+  // Ends the print job (a step of its own): the device is released, so a
+  // spooler receives the job, and the next step opens it again.
   void Release();
-  void Close() noexcept { device_.Close(); }
+  // Closes the device without a report; the next job starts a new line.
+  void Close() noexcept;
 
   // The bytes one step sends, given the column reached on the printed line
   // (0 for an empty line); `column` is advanced to where the step ends.

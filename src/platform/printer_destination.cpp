@@ -1,52 +1,37 @@
 #include "platform/printer_destination.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
-#include "platform/error_numbers.h"
+#include "platform/printer_devices.h"
 
 namespace korvex {
 namespace {
 
-// Appends to a path opened on first use.
-class PathPrinter : public PrinterDevice {
- public:
-  explicit PathPrinter(std::string path) : path_(std::move(path)) {}
-  ~PathPrinter() override { Close(); }
-  PathPrinter(const PathPrinter&) = delete;
-  PathPrinter& operator=(const PathPrinter&) = delete;
-
-  void Write(std::string_view bytes) override {
-    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) RaiseError(kDeviceUnavailable);
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        Close();
-        RaiseError(kDeviceIoError);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  void Release() override { Close(); }
-  void Close() noexcept override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
+constexpr std::string_view kDefaultPrinter = "/dev/lp0";
 
 }  // namespace
 
+std::chrono::milliseconds PrinterTimeout(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return kPrinterTimeout;
+  char* end = nullptr;
+  const double seconds = std::strtod(setting, &end);
+  if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0) return kPrinterTimeout;
+  const double limit = std::chrono::duration<double>(kPrinterTimeout).count();
+  const double milliseconds = std::ceil(std::min(seconds, limit) * 1000);
+  return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(milliseconds));
+}
+
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
+                                                      std::chrono::milliseconds timeout) {
+  if (setting.starts_with('|')) return MakeCommandPrinter(std::string(setting.substr(1)), timeout);
+  return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout);
+}
+
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting) {
-  return std::make_unique<PathPrinter>(setting.empty() ? "/dev/lp0" : std::string(setting));
+  return MakePrinterDestination(setting, PrinterTimeout(std::getenv("KORVEX_PRINTER_TIMEOUT")));
 }
 
 }  // namespace korvex
