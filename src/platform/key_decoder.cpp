@@ -74,7 +74,8 @@ KeyDecoder::KeyDecoder(Options options) : options_(std::move(options)) {
                                    [&](const KeySequence& e) { return e.bytes == entry.bytes; });
     if (!named) table_.push_back(entry);
   }
-  std::erase_if(table_, [](const KeySequence& e) { return e.bytes.size() < 2 || e.bytes[0] != kEsc; });
+  std::erase_if(table_,
+                [](const KeySequence& e) { return e.bytes.size() < 2 || e.bytes[0] != kEsc; });
 }
 
 void KeyDecoder::Feed(std::string_view bytes, KeyTime now) {
@@ -103,20 +104,16 @@ std::optional<KeyTime> KeyDecoder::Deadline() const {
 }
 
 void KeyDecoder::Decode(KeyTime now) {
-  bool consumed = false;
   while (!pending_.empty()) {
-    const bool final = Deadline() && now >= *Deadline();
+    const bool final = now >= *Deadline();
     const Step step = DecodeOne(pending_, final);
-    if (step.partial) break;
+    if (step.partial) return;
     if (!step.key.empty()) keys_.push_back(step.key);
     pending_.erase(0, std::max<std::size_t>(step.length, 1));
-    consumed = true;
-  }
-  if (pending_.empty()) {
-    pending_since_.reset();
-  } else if (consumed) {
+    // What is left arrived with the latest bytes at the earliest.
     pending_since_ = last_feed_;
   }
+  pending_since_.reset();
 }
 
 KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const {
@@ -144,7 +141,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool final) co
     if (inner.key.size() == 2) return {false, inner.length + 1, inner.key};
     return {false, 1, "\x1b"};
   }
-  if (const auto letter = LetterScanCode(second)) return {false, 2, ExtendedKey(*letter)};
+  // Alt+letter arrives as Esc and the letter together; an Esc that has
+  // waited out the delay was a key of its own.
+  if (const auto letter = LetterScanCode(second); letter && !final) {
+    return {false, 2, ExtendedKey(*letter)};
+  }
   return {false, 1, "\x1b"};  // Esc; what follows is a key of its own
 }
 
@@ -172,7 +173,9 @@ KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view bytes, bool final) 
   if (length == 0) return {false, 1, {}};
   char32_t code_point = lead & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
-    if (static_cast<std::size_t>(k) >= bytes.size()) return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
+    if (static_cast<std::size_t>(k) >= bytes.size()) {
+      return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
+    }
     const auto b = static_cast<unsigned char>(bytes[k]);
     if (!IsContinuation(b)) return {false, static_cast<std::size_t>(k), {}};
     code_point = (code_point << 6) | (b & 0x3F);

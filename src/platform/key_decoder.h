@@ -56,9 +56,9 @@ class KeyDecoder {
 
  private:
   struct Step {
-    bool partial = false;   // more bytes are needed
-    std::size_t length = 0; // bytes consumed
-    std::string key;        // empty when the bytes give no key
+    bool partial = false;    // more bytes are needed
+    std::size_t length = 0;  // bytes consumed
+    std::string key;         // empty when the bytes give no key
   };
 
   void Decode(KeyTime now);

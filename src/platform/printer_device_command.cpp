@@ -93,6 +93,7 @@ class CommandPrinter : public PrinterDevice {
 
  private:
   void Start() {
+    if (child_ >= 0) Abandon();  // a job whose release never completed
     ReapAbandoned();
     if (IsBlank(command_)) RaiseError(kDeviceUnavailable);
     int ends[2];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace korvex {
 
 // The program's signals. Handlers only record what arrived and wake the
@@ -10,12 +12,25 @@ namespace korvex {
 // SIGPIPE.
 void InstallSignalHandlers();
 // A descriptor that becomes readable when a signal has arrived; every wait
-// of the program polls it beside what it waits for.
+// of the program polls it beside what it waits for. -1 before
+// InstallSignalHandlers (poll then ignores it).
 int SignalWakeFd();
-// Drains the wake descriptor; call after it became readable.
+// Drains the wake descriptor; call after it became readable. What arrived
+// stays recorded until CheckTerminationSignal acts on it.
 void DrainSignalWake();
 // When SIGINT, SIGTERM or SIGHUP has arrived, ends the run: throws
-// ProgramEnd with status 128 + the signal's number.
+// ProgramEnd with status 128 + the signal's number. Otherwise carries out
+// what else has arrived through the hooks below: a stop (Ctrl+Z), a
+// resumption, a change of the window's size. Every wait calls it.
 void CheckTerminationSignal();
+
+// What the terminal does about the signals that concern it. The hooks run
+// inside CheckTerminationSignal, never in a signal handler.
+struct SignalHooks {
+  std::function<void()> before_stop;   // Ctrl+Z: give the terminal back
+  std::function<void()> after_resume;  // continued: take it again, redraw
+  std::function<void()> on_resize;     // the window's size changed
+};
+void SetSignalHooks(SignalHooks hooks);
 
 }  // namespace korvex

@@ -1,5 +1,10 @@
 // KORVEX: prints the DARVOS WISPREN manual and order form.
+#include <unistd.h>
+
+#include <clocale>
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 #include <string>
 
 #include "platform/console.h"
@@ -8,30 +13,51 @@
 #include "platform/posix_file_system.h"
 #include "platform/printer.h"
 #include "platform/printer_destination.h"
+#include "platform/signals.h"
+#include "platform/system_speaker.h"
+#include "platform/terminal.h"
+#include "platform/terminal_caps.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_setup.h"
+#include "shell/info_options.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 
 namespace {
 
-// Placeholder until the terminal keyboard lands: no key ever comes.
-class NoKeyboard : public korvex::Keyboard {
- public:
-  std::string Poll() override { return {}; }
-  void WaitForKey() override { throw korvex::ProgramEnd{0}; }
-};
+using namespace korvex;
 
-class Silence : public korvex::Speaker {
- public:
-  void Tone(double, float) override {}
-  void Bell() override {}
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace korvex;
+std::string CommandTail(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
+  return tail;
+}
+
+// Why the program cannot run on this standard input and output, or "".
+std::string TerminalProblem(const TerminalCaps& caps) {
+  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+    return "standard input and output must be a terminal";
+  }
+  if (!caps.can_move_cursor) {
+    const char* term = std::getenv("TERM");
+    return std::string("this terminal (TERM=") + (term != nullptr ? term : "") +
+           ") cannot place the cursor";
+  }
+  return {};
+}
+
+// Runs the program on the terminal; returns its exit status.
+int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
+  const bool no_colour = NoColourWanted();
+  Terminal tty(STDIN_FILENO, STDOUT_FILENO);
+  TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, no_colour)),
+                          caps.enable_line_drawing);
+  Console console(&display);
+  TerminalKeyboard keyboard(STDIN_FILENO, console,
+                            KeyDecoder(DecoderOptionsFor(caps, std::getenv("ESCDELAY"))));
+  const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
+  SystemSpeaker speaker(console, *tones);
 
   const char* setting = std::getenv("KORVEX_PRINTER");
   ErrorTrap trap;
@@ -40,14 +66,45 @@ int main(int argc, char** argv) {
   PosixFileSystem file_system;
   Files files(file_system, trap, printer);
   trap.set_end_hook([&files] { files.CloseAllFiles(); });
-  Console console;
-  NoKeyboard keyboard;
-  Silence speaker;
   Program program{console, keyboard, speaker, printer, files, trap};
-  program.command_tail = tail;
+  program.monochrome_adapter = caps.colours < 8 || no_colour;
+  program.command_tail = CommandTail(argc, argv);
+
+  SetSignalHooks({[&display] { display.Release(); }, [&display] { display.Acquire(); },
+                  [&display] { display.Resized(); }});
+  int status = 0;
+  std::string failure;
+  display.Acquire();
   try {
     RunProgram(program);
   } catch (const ProgramEnd& end) {
-    return end.status;
+    status = end.status;
+  } catch (const std::exception& error) {
+    failure = error.what();
+    status = 70;
+  } catch (...) {
+    failure = "unexpected failure";
+    status = 70;
   }
+  files.CloseAllFiles();
+  console.Flush();
+  display.Release();
+  SetSignalHooks({});
+  if (!failure.empty()) std::cerr << "korvex: " << failure << "\n";
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AnswerInfoOption(argc, argv, std::cout)) return 0;
+  std::setlocale(LC_CTYPE, "");
+  const TerminalCaps caps =
+      ::isatty(STDOUT_FILENO) != 0 ? ReadTerminalCaps(STDOUT_FILENO) : TerminalCaps{};
+  if (const std::string problem = TerminalProblem(caps); !problem.empty()) {
+    std::cerr << "korvex: " << problem << "\n";
+    return 1;
+  }
+  InstallSignalHandlers();
+  return RunOnTerminal(argc, argv, caps);
 }

@@ -52,11 +52,14 @@ const Case kCases[] = {
     {"editing_keypad", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Ext(82), Ext(83), Ext(73), Ext(81)}},
     // Function keys.
     {"vt100_f1_to_f4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
-    {"rxvt_putty_f1_to_f4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+    {"rxvt_putty_f1_to_f4",
+     "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
      {Ext(59), Ext(60), Ext(61), Ext(62)}},
-    {"linux_f1_to_f5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+    {"linux_f1_to_f5",
+     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
      {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
-    {"f5_to_f12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+    {"f5_to_f12",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
      {Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
     // Modifier parameters are dropped.
     {"xterm_ctrl_up", "\x1b[1;5A", {Ext(72)}},
@@ -67,8 +70,14 @@ const Case kCases[] = {
     {"rxvt_ctrl_and_shift_editing", "\x1b[3^\x1b[2$\x1b[5@", {Ext(83), Ext(82), Ext(73)}},
     {"meta_prefixed_arrow", "\x1b\x1b[A", {Ext(72)}},
     // Alt+letter gives the letter key's scan code.
-    {"alt_letters", "\x1bq\x1bP\x1b" "a\x1bL\x1bz\x1bM", {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
-    {"alt_non_letter_is_esc_then_the_key", "\x1b" "1", {"\x1b", "1"}},
+    {"alt_letters",
+     "\x1bq\x1bP\x1b"
+     "a\x1bL\x1bz\x1bM",
+     {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
+    {"alt_non_letter_is_esc_then_the_key",
+     "\x1b"
+     "1",
+     {"\x1b", "1"}},
     // Sequences the table does not know give nothing, and what follows survives.
     {"unknown_csi_dropped", "\x1b[99~x", {"x"}},
     {"focus_report_dropped", "\x1b[Iq", {"q"}},
@@ -77,10 +86,22 @@ const Case kCases[] = {
     // UTF-8 input becomes code page 437 where a glyph exists.
     {"utf8_accented", "\xc3\xa9\xc3\x87", {"\x82", "\x80"}},
     {"utf8_box_and_block", "\xe2\x95\x94\xe2\x96\x88", {"\xc9", "\xdb"}},
-    {"utf8_without_glyph_dropped", "\xe2\x82\xac" "a", {"a"}},
-    {"utf8_emoji_dropped", "\xf0\x9f\x98\x80" "b", {"b"}},
-    {"invalid_utf8_dropped", "\xff\xc3" "a", {"a"}},
-    {"overlong_control_dropped", "\xc0\x9b" "a", {"a"}},
+    {"utf8_without_glyph_dropped",
+     "\xe2\x82\xac"
+     "a",
+     {"a"}},
+    {"utf8_emoji_dropped",
+     "\xf0\x9f\x98\x80"
+     "b",
+     {"b"}},
+    {"invalid_utf8_dropped",
+     "\xff\xc3"
+     "a",
+     {"a"}},
+    {"overlong_control_dropped",
+     "\xc0\x9b"
+     "a",
+     {"a"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTable, ::testing::ValuesIn(kCases),
@@ -143,16 +164,26 @@ TEST_P(KeyDecoderTimeout, PartialSequenceResolvesAfterTheDelay) {
 }
 
 const TimeoutCase kTimeoutCases[] = {
-    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},
-    {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
-    {"alt_shift_o", "\x1bO", {Ext(24)}},
-    {"truncated_csi_dropped", "\x1b[1;5", {}},
-    {"truncated_linux_f_key_dropped", "\x1b[[", {}},
-    {"truncated_utf8_dropped", "\xe2\x96", {}},
+    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},      {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
+    {"esc_then_capital_o", "\x1bO", {"\x1b", "O"}},  {"truncated_csi_dropped", "\x1b[1;5", {}},
+    {"truncated_linux_f_key_dropped", "\x1b[[", {}}, {"truncated_utf8_dropped", "\xe2\x96", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partials, KeyDecoderTimeout, ::testing::ValuesIn(kTimeoutCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoderTest, EscReadLateBeforeALetterStaysEsc) {
+  // Esc, then a letter read only after the delay (the program was busy):
+  // two keys, not Alt+letter. An Esc read with the letter waits afresh.
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", milliseconds(0));
+  decoder.Feed("x\x1b", milliseconds(100));
+  EXPECT_EQ(decoder.Next(milliseconds(100)), "\x1b");
+  EXPECT_EQ(decoder.Next(milliseconds(100)), "x");
+  EXPECT_FALSE(decoder.Next(milliseconds(110)));
+  decoder.Feed("[B", milliseconds(110));
+  EXPECT_EQ(decoder.Next(milliseconds(110)), Ext(80));
+}
 
 TEST(KeyDecoderTest, KeysBeforeAPartialSequenceAreDeliveredAtOnce) {
   KeyDecoder decoder;

@@ -30,7 +30,9 @@ class MiniTerminal {
   };
 
   MiniTerminal(int rows, int columns, bool deferred_wrap = true)
-      : rows_(rows), columns_(columns), deferred_wrap_(deferred_wrap),
+      : rows_(rows),
+        columns_(columns),
+        deferred_wrap_(deferred_wrap),
         cells_(static_cast<std::size_t>(rows * columns)) {}
 
   void Receive(std::string_view bytes, bool utf8 = true) {
@@ -122,7 +124,8 @@ class MiniTerminal {
       if (bytes[i + 2] != '0' && bytes[i + 2] != 'B') faults_.push_back("charset");
       return i + 3;
     }
-    if (bytes[i + 1] != '[') return faults_.push_back("escape " + std::string(1, bytes[i + 1])), i + 2;
+    if (bytes[i + 1] != '[')
+      return faults_.push_back("escape " + std::string(1, bytes[i + 1])), i + 2;
     std::size_t end = i + 2;
     while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) ||
                                   bytes[end] == ';' || bytes[end] == '?')) {

@@ -70,9 +70,8 @@ TEST(ScreenWriterTest, LaterUpdatesSendOnlyTheCellsThatDiffer) {
   terminal.Receive(writer.Update(before));
 
   ScreenBuffer after = before;
-  const std::set<std::pair<int, int>> changed = {{1, 1},  {1, 2},   {1, 80}, {2, 1},
-                                                 {12, 40}, {12, 42}, {24, 80}, {25, 1},
-                                                 {25, 79}, {25, 80}};
+  const std::set<std::pair<int, int>> changed = {{1, 1},   {1, 2},   {1, 80}, {2, 1},   {12, 40},
+                                                 {12, 42}, {24, 80}, {25, 1}, {25, 79}, {25, 80}};
   for (const auto& [row, column] : changed) after.at(row, column) = Cell{'#', 14, 4};
   terminal.Receive(writer.Update(after));
   EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
@@ -155,14 +154,18 @@ struct GlyphMode {
 };
 
 std::string Latin1(char32_t code_point) {
-  if (code_point >= 0xA0 && code_point <= 0xFF) return std::string(1, static_cast<char>(code_point));
+  if (code_point >= 0xA0 && code_point <= 0xFF)
+    return std::string(1, static_cast<char>(code_point));
   return {};
 }
 
 const std::string kXtermPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 // The Linux console's pairs include control bytes, which must not be used.
 const std::string kLinuxPairs =
-    "+\x10,\x11-\x18.\x19" "0\xdb`\x04" "a\xb1" "f\xf8g\xf1h\xb0i\xcej\xd9k\xbfl\xdam\xc0n\xc5o~"
+    "+\x10,\x11-\x18.\x19"
+    "0\xdb`\x04"
+    "a\xb1"
+    "f\xf8g\xf1h\xb0i\xcej\xd9k\xbfl\xdam\xc0n\xc5o~"
     "p\xc4q\xc4r\xc4s_t\xc3u\xb4v\xc1w\xc2x\xb3y\xf3z\xf2{\xe3|\xd8}\x9c~\xfe";
 
 class ScreenWriterGlyphs : public ::testing::TestWithParam<GlyphMode> {};
@@ -215,8 +218,8 @@ TEST(TerminalGlyphsTest, BoxesAndBlocksWithoutUtf8) {
       {0xC0, {"+"}, {"m", true}}, {0xBC, {"+"}, {"j", true}}, {0xC3, {"+"}, {"t", true}},
       {0xB9, {"+"}, {"u", true}}, {0xCA, {"+"}, {"v", true}}, {0xD1, {"+"}, {"w", true}},
       {0xCE, {"+"}, {"n", true}}, {0xB1, {"#"}, {"a", true}}, {0xDB, {"#"}, {"a", true}},
-      {0xDC, {"#"}, {"a", true}}, {0x82, {"e"}, {"e"}},        {0x01, {"o"}, {"o"}},
-      {0x00, {" "}, {" "}},       {0x7F, {"^"}, {"^"}},        {0xF8, {"o"}, {"f", true}},
+      {0xDC, {"#"}, {"a", true}}, {0x82, {"e"}, {"e"}},       {0x01, {"o"}, {"o"}},
+      {0x00, {" "}, {" "}},       {0x7F, {"^"}, {"^"}},       {0xF8, {"o"}, {"f", true}},
   };
   for (const Expect& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
@@ -236,7 +239,9 @@ TEST(ScreenWriterTest, LineDrawingIsEnteredAndLeftAroundBoxCharacters) {
   options.exit_line_drawing = "\x1b(B";
   ScreenWriter writer(options);
   ScreenBuffer screen;
-  const std::string row = "\xc9\xcd\xbb" "ab\xb3q";
+  const std::string row =
+      "\xc9\xcd\xbb"
+      "ab\xb3q";
   for (std::size_t i = 0; i < row.size(); ++i) {
     screen.at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(row[i]);
   }
@@ -264,18 +269,37 @@ TEST(TerminalColoursTest, PcColoursMapToSgr) {
   using enum ColourDepth;
   const ColourCase cases[] = {
       // PC blue is ANSI 4, PC red is ANSI 1; green, cyan... follow the swap.
-      {7, 1, kSixteen, "0;37;44"},  {4, 0, kSixteen, "0;31;40"},  {1, 4, kSixteen, "0;34;41"},
-      {6, 3, kSixteen, "0;33;46"},  {3, 6, kSixteen, "0;36;43"},  {5, 2, kSixteen, "0;35;42"},
-      {0, 7, kSixteen, "0;30;47"},  {14, 1, kSixteen, "0;93;44"}, {15, 0, kSixteen, "0;97;40"},
-      {9, 0, kSixteen, "0;94;40"},  {12, 0, kSixteen, "0;91;40"}, {8, 0, kSixteen, "0;90;40"},
-      {20, 1, kSixteen, "0;31;44;5"}, {31, 4, kSixteen, "0;97;41;5"},
+      {7, 1, kSixteen, "0;37;44"},
+      {4, 0, kSixteen, "0;31;40"},
+      {1, 4, kSixteen, "0;34;41"},
+      {6, 3, kSixteen, "0;33;46"},
+      {3, 6, kSixteen, "0;36;43"},
+      {5, 2, kSixteen, "0;35;42"},
+      {0, 7, kSixteen, "0;30;47"},
+      {14, 1, kSixteen, "0;93;44"},
+      {15, 0, kSixteen, "0;97;40"},
+      {9, 0, kSixteen, "0;94;40"},
+      {12, 0, kSixteen, "0;91;40"},
+      {8, 0, kSixteen, "0;90;40"},
+      {20, 1, kSixteen, "0;31;44;5"},
+      {31, 4, kSixteen, "0;97;41;5"},
       // Eight colours: bright is bold.
-      {14, 1, kEight, "0;1;33;44"}, {7, 1, kEight, "0;37;44"},    {25, 0, kEight, "0;1;34;40;5"},
+      {14, 1, kEight, "0;1;33;44"},
+      {7, 1, kEight, "0;37;44"},
+      {25, 0, kEight, "0;1;34;40;5"},
       // No colours: reverse where the background is lighter, bold for bright.
-      {7, 0, kNone, "0"},           {15, 0, kNone, "0;1"},        {0, 7, kNone, "0;7"},
-      {1, 7, kNone, "0;7"},         {14, 1, kNone, "0;1"},        {0, 3, kNone, "0;7"},
-      {4, 7, kNone, "0;7"},         {15, 7, kNone, "0;1"},        {23, 0, kNone, "0;5"},
-      {7, 7, kNone, "0;7"},         {1, 1, kNone, "0"},           {8, 0, kNone, "0;1"},
+      {7, 0, kNone, "0"},
+      {15, 0, kNone, "0;1"},
+      {0, 7, kNone, "0;7"},
+      {1, 7, kNone, "0;7"},
+      {14, 1, kNone, "0;1"},
+      {0, 3, kNone, "0;7"},
+      {4, 7, kNone, "0;7"},
+      {15, 7, kNone, "0;1"},
+      {23, 0, kNone, "0;5"},
+      {7, 7, kNone, "0;7"},
+      {1, 1, kNone, "0"},
+      {8, 0, kNone, "0;1"},
   };
   for (const ColourCase& c : cases) {
     EXPECT_EQ(SgrParameters(c.fg, c.bg, c.depth), c.sgr)
