@@ -25,8 +25,11 @@ struct EmulatedScreenEvents {
     return 1;
   }
 
-  static int ScrollbackPush(int, const VTermScreenCell*, void* user) {
-    ++Of(user).scrolled_lines_;
+  static int ScrollbackPush(int columns, const VTermScreenCell* cells, void* user) {
+    EmulatedScreen& screen = Of(user);
+    std::vector<ScreenCell> line;
+    for (int column = 0; column < columns; ++column) line.push_back(screen.CellOf(&cells[column]));
+    screen.scrollback_.push_back(std::move(line));
     return 1;
   }
 
@@ -125,14 +128,25 @@ int EmulatedScreen::PcColour(const void* colour_in) const {
 }
 
 ScreenCell EmulatedScreen::Cell(int row, int column) const {
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) {
+  const int oldest = 1 - static_cast<int>(scrollback_.size());
+  if (row < oldest || row > rows_ || column < 1 || column > columns_) {
     throw std::out_of_range("no cell at row " + std::to_string(row) + ", column " +
                             std::to_string(column));
   }
+  if (row < 1) {
+    const std::vector<ScreenCell>& line = scrollback_[static_cast<std::size_t>(row - oldest)];
+    return column <= static_cast<int>(line.size()) ? line[static_cast<std::size_t>(column - 1)]
+                                                   : ScreenCell{};
+  }
   VTermScreenCell raw{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
+  return CellOf(&raw);
+}
+
+ScreenCell EmulatedScreen::CellOf(const void* raw_in) const {
+  const VTermScreenCell& raw = *static_cast<const VTermScreenCell*>(raw_in);
   ScreenCell cell;
-  if (raw.chars[0] != 0) {
+  if (raw.chars[0] != 0 && raw.chars[0] != static_cast<uint32_t>(-1)) {
     cell.code_point = raw.chars[0];
     cell.text.clear();
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -50,6 +51,8 @@ class EmulatedScreen {
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
+  // Rows 1 to rows() are the screen; row 0 is the last line that scrolled
+  // off its top, -1 the one before, and so on.
   ScreenCell Cell(int row, int column) const;
   // The row's characters as UTF-8, one glyph a column, blanks included.
   std::string RowText(int row) const;
@@ -64,7 +67,7 @@ class EmulatedScreen {
   // How many times the bell (character 7) sounded.
   int bells() const { return bells_; }
   // How many lines scrolled off the top of the screen.
-  int scrolled_lines() const { return scrolled_lines_; }
+  int scrolled_lines() const { return static_cast<int>(scrollback_.size()); }
 
   // Encodes keys the way the terminal sends them, honouring the modes the
   // program set (application cursor keys and the like); the bytes go to
@@ -75,6 +78,7 @@ class EmulatedScreen {
  private:
   friend struct EmulatedScreenEvents;
   int PcColour(const void* colour) const;
+  ScreenCell CellOf(const void* raw) const;
 
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -86,7 +90,7 @@ class EmulatedScreen {
   bool alternate_screen_ = false;
   bool used_alternate_screen_ = false;
   int bells_ = 0;
-  int scrolled_lines_ = 0;
+  std::vector<std::vector<ScreenCell>> scrollback_;
 };
 
 // Encodes one code point as UTF-8.

@@ -17,6 +17,30 @@ std::vector<std::string> Glyphs(std::string_view text) {
   return glyphs;
 }
 
+namespace {
+
+constexpr int kReportLimit = 20;
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr int kBrightWhite = 15;
+
+}  // namespace
+
+int ShownForeground(const ScreenCell& cell, Rendering rendering) {
+  if (rendering == Rendering::kColours) return cell.foreground;
+  if (rendering == Rendering::kEightColours) {
+    const bool brightened = cell.bold && cell.foreground >= 0 && cell.foreground < 8;
+    return brightened ? cell.foreground + 8 : cell.foreground;
+  }
+  if (cell.reverse) return kBlack;
+  return cell.bold ? kBrightWhite : kLightGrey;
+}
+
+int ShownBackground(const ScreenCell& cell, Rendering rendering) {
+  if (rendering != Rendering::kAttributes) return cell.background;
+  return cell.reverse ? kLightGrey : kBlack;
+}
+
 ExpectedScreen::ExpectedScreen(int background, int columns, int rows)
     : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {
   for (Expected& cell : cells_) cell.background = background;
@@ -35,8 +59,9 @@ const ExpectedScreen::Expected& ExpectedScreen::At(int row, int column) const {
 
 ExpectedScreen& ExpectedScreen::Put(int row, int column, std::string_view text, int foreground,
                                     int background) {
+  const bool invisible = foreground == background && foreground != kAnyColour;
   for (const std::string& glyph : Glyphs(text)) {
-    At(row, column++) = Expected{glyph, foreground, background};
+    At(row, column++) = Expected{invisible ? " " : glyph, foreground, background};
   }
   return *this;
 }
@@ -47,12 +72,26 @@ ExpectedScreen& ExpectedScreen::Blank(int row, int column, int length, int backg
 }
 
 ::testing::AssertionResult ExpectedScreen::Matches(const Terminal& terminal,
-                                                   int report_limit) const {
-  return MatchesRows(terminal, 1, rows_, report_limit);
+                                                   Rendering rendering) const {
+  return MatchesRows(terminal, 1, rows_, rendering);
 }
 
 ::testing::AssertionResult ExpectedScreen::MatchesRows(const Terminal& terminal, int first,
-                                                       int last, int report_limit) const {
+                                                       int last, Rendering rendering) const {
+  return Compare(terminal, first, last, 0, rendering);
+}
+
+::testing::AssertionResult ExpectedScreen::MatchesScrolledUp(const Terminal& terminal, int lines,
+                                                             Rendering rendering) const {
+  if (lines > terminal.screen().scrolled_lines()) {
+    return ::testing::AssertionFailure()
+           << "only " << terminal.screen().scrolled_lines() << " lines scrolled, not " << lines;
+  }
+  return Compare(terminal, 1, rows_, lines, rendering);
+}
+
+::testing::AssertionResult ExpectedScreen::Compare(const Terminal& terminal, int first, int last,
+                                                   int shift, Rendering rendering) const {
   if (terminal.columns() != columns_ || terminal.rows() != rows_) {
     return ::testing::AssertionFailure()
            << "the terminal is " << terminal.columns() << " x " << terminal.rows();
@@ -62,16 +101,18 @@ ExpectedScreen& ExpectedScreen::Blank(int row, int column, int length, int backg
   for (int row = first; row <= last; ++row) {
     for (int column = 1; column <= columns_; ++column) {
       const Expected& want = At(row, column);
-      const ScreenCell got = terminal.Cell(row, column);
+      const ScreenCell got = terminal.Cell(row - shift, column);
+      const int got_fg = ShownForeground(got, rendering);
+      const int got_bg = ShownBackground(got, rendering);
       const bool text_ok = got.text == want.text;
       const bool fg_ok =
-          want.foreground == kAnyColour || want.text == " " || got.foreground == want.foreground;
-      const bool bg_ok = want.background == kAnyColour || got.background == want.background;
+          want.foreground == kAnyColour || want.text == " " || got_fg == want.foreground;
+      const bool bg_ok = want.background == kAnyColour || got_bg == want.background;
       if (text_ok && fg_ok && bg_ok) continue;
-      if (++count > report_limit) continue;
+      if (++count > kReportLimit) continue;
       differences << "  row " << row << ", column " << column << ": want \"" << want.text << "\" "
                   << want.foreground << " on " << want.background << ", got \"" << got.text << "\" "
-                  << got.foreground << " on " << got.background << "\n";
+                  << got_fg << " on " << got_bg << "\n";
     }
   }
   if (count == 0) return ::testing::AssertionSuccess();

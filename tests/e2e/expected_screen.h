@@ -13,10 +13,23 @@ namespace korvex::e2e {
 // A colour that a comparison does not look at.
 inline constexpr int kAnyColour = -100;
 
+// How the terminal shows PC colours: as sixteen colours; as eight colours
+// with bright foregrounds in bold; or, on a terminal without colours, as
+// attributes (bright foregrounds bold, light backgrounds in reverse video,
+// both on the terminal's own colours).
+enum class Rendering { kColours, kEightColours, kAttributes };
+
+// The PC colours a cell shows under `rendering`. With eight colours a bold
+// foreground is the bright one; with attributes a plain cell reads as light
+// grey on black, bold as bright white, reverse as black on light grey.
+int ShownForeground(const ScreenCell& cell, Rendering rendering);
+int ShownBackground(const ScreenCell& cell, Rendering rendering);
+
 // What a screen should show, cell by cell: a glyph with a foreground and a
 // background colour (PC colour numbers). It starts as blanks on one
 // background; texts are put at 1-based rows and columns. A blank's
-// foreground cannot be seen and is never compared.
+// foreground cannot be seen and is never compared; text in the colour of
+// its background cannot be seen either and is expected as a blank.
 class ExpectedScreen {
  public:
   ExpectedScreen(int background, int columns = 80, int rows = 25);
@@ -27,11 +40,17 @@ class ExpectedScreen {
   ExpectedScreen& Blank(int row, int column, int length, int background);
 
   // Compares every cell with the terminal; the failure lists the cells that
-  // differ (at most `report_limit`) and the screen as it is.
-  ::testing::AssertionResult Matches(const Terminal& terminal, int report_limit = 20) const;
+  // differ (the first twenty) and the screen as it is.
+  ::testing::AssertionResult Matches(const Terminal& terminal,
+                                     Rendering rendering = Rendering::kColours) const;
   // The same, only on rows `first` to `last`.
   ::testing::AssertionResult MatchesRows(const Terminal& terminal, int first, int last,
-                                         int report_limit = 20) const;
+                                         Rendering rendering = Rendering::kColours) const;
+  // Compares with the screen as it stood before the terminal scrolled up
+  // `lines` lines (when the program left the cursor below it): expected row
+  // r is the terminal's row r - lines, reaching into the scrollback.
+  ::testing::AssertionResult MatchesScrolledUp(const Terminal& terminal, int lines,
+                                               Rendering rendering = Rendering::kColours) const;
 
  private:
   struct Expected {
@@ -39,6 +58,8 @@ class ExpectedScreen {
     int foreground = kAnyColour;
     int background = kAnyColour;
   };
+  ::testing::AssertionResult Compare(const Terminal& terminal, int first, int last, int shift,
+                                     Rendering rendering) const;
   Expected& At(int row, int column);
   const Expected& At(int row, int column) const;
 

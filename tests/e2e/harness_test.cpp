@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "expected_screen.h"
 #include "korvex_session.h"
 #include "terminal_harness.h"
 
@@ -159,6 +160,9 @@ TEST(TerminalTest, CursorVisibilityAlternateScreenBellAndScrollingAreTracked) {
   EXPECT_TRUE(back.screen().used_alternate_screen());
   EXPECT_EQ(back.screen().scrolled_lines(), 6);  // 30 lines and the prompt row on 25 rows
   EXPECT_EQ(back.RowText(24).substr(0, 2), "30");
+  EXPECT_EQ(back.RowText(0).substr(0, 2), "6 ");  // the latest line scrolled off
+  EXPECT_EQ(back.RowText(-5).substr(0, 2), "1 ");
+  EXPECT_THROW(back.RowText(-6), std::out_of_range);
 }
 
 TEST(TerminalTest, KeysAreSentAsTheTerminalEncodesThem) {
@@ -226,6 +230,64 @@ TEST(TerminalTest, WaitsFailWithTheScreenWhenTextNeverComes) {
   EXPECT_NE(std::string(found.message()).find("hello"), std::string::npos) << found.message();
   EXPECT_TRUE(t.WaitForTextAt(1, 1, "hello"));
   EXPECT_FALSE(t.WaitForTextAt(1, 2, "hello", Duration{100}));
+}
+
+TEST(ExpectedScreenTest, ComparesGlyphsAndColoursAndNamesTheCellsThatDiffer) {
+  Terminal t(Shell(R"(printf '\033[2;3H\033[0;97;44mAB\033[0;30;47m\342\226\204 done')"));
+  ASSERT_TRUE(t.WaitForText(2, "done"));
+  ExpectedScreen screen(kAnyColour);
+  screen.Put(2, 3, "AB", 15, 1).Put(2, 5, "▄", 0, 7).Blank(2, 6, 1, 7).Put(2, 7, "done", 0, 7);
+  EXPECT_TRUE(screen.Matches(t));
+
+  ExpectedScreen wrong_colour = screen;
+  wrong_colour.Put(2, 3, "AB", 15, 4);
+  const ::testing::AssertionResult result = wrong_colour.Matches(t);
+  EXPECT_FALSE(result);
+  EXPECT_NE(std::string(result.message()).find("2 cells differ"), std::string::npos)
+      << result.message();
+  EXPECT_NE(std::string(result.message()).find("row 2, column 4"), std::string::npos)
+      << result.message();
+
+  // Text in its background's colour cannot be seen: expected as a blank.
+  ExpectedScreen invisible = screen;
+  invisible.Put(2, 3, "AB", 1, 1);
+  const std::string message = invisible.Matches(t).message();
+  EXPECT_NE(message.find("row 2, column 3: want \" \""), std::string::npos) << message;
+}
+
+TEST(ExpectedScreenTest, ScreenLeftAboveTheCursorIsComparedThroughTheScrollback) {
+  Terminal t(Shell(R"(printf '\033[2J\033[1;1Htop\033[25;1Hbottom\n')"));
+  ASSERT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+  ExpectedScreen screen(kAnyColour);
+  screen.Put(1, 1, "top", kAnyColour, kAnyColour).Put(25, 1, "bottom", kAnyColour, kAnyColour);
+  EXPECT_EQ(t.screen().scrolled_lines(), 1);
+  EXPECT_TRUE(screen.MatchesScrolledUp(t, 1));
+  EXPECT_FALSE(screen.Matches(t));
+  EXPECT_FALSE(screen.MatchesScrolledUp(t, 2));
+}
+
+TEST(ExpectedScreenTest, AttributesStandForColoursOnATerminalWithout) {
+  Terminal t(Shell(R"(printf 'N\033[1mB\033[0;7mR\033[0m')"));
+  ASSERT_TRUE(t.WaitForText(1, "NBR"));
+  ExpectedScreen screen(0);
+  screen.Put(1, 1, "N", 7, 0).Put(1, 2, "B", 15, 0).Put(1, 3, "R", 0, 7);
+  EXPECT_TRUE(screen.Matches(t, Rendering::kAttributes));
+  EXPECT_FALSE(screen.Matches(t, Rendering::kColours));
+  ExpectedScreen swapped(0);
+  swapped.Put(1, 1, "N", 15, 0).Put(1, 2, "B", 7, 0).Put(1, 3, "R", 0, 7);
+  EXPECT_FALSE(swapped.Matches(t, Rendering::kAttributes));
+}
+
+TEST(ExpectedScreenTest, BoldMakesTheBrightColourOnEightColours) {
+  // Bright white as bold light grey, light grey plain, both on blue.
+  Terminal t(Shell(R"(printf '\033[0;1;37;44mW\033[0;37;44mG\033[0m')"));
+  ASSERT_TRUE(t.WaitForText(1, "WG"));
+  EXPECT_EQ(t.Cell(1, 1).foreground, 7);  // the terminal keeps bold apart
+  EXPECT_TRUE(t.Cell(1, 1).bold);
+  ExpectedScreen screen(kAnyColour);
+  screen.Put(1, 1, "W", 15, 1).Put(1, 2, "G", 7, 1);
+  EXPECT_TRUE(screen.Matches(t, Rendering::kEightColours));
+  EXPECT_FALSE(screen.Matches(t, Rendering::kColours));
 }
 
 TEST(StrayBytesTest, OnlyControlsOutsideEscapesAndMalformedUtf8AreReported) {

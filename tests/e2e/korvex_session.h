@@ -51,7 +51,16 @@ struct KorvexOptions {
 
 // One run of the real korvex binary in a terminal, in a fresh folder of its
 // own. Construction lays out the folder; Start() runs the program, so a test
-// can add, change or remove files first.
+// can add, change or remove files first:
+//
+//   KorvexSession session(KorvexOptions().Arguments({"M"}));
+//   session.folder().WriteFile("MANUAL.DAT", "one line\r\n");
+//   Terminal& t = session.Start();
+//   ASSERT_TRUE(t.WaitForText(11, "Adjust your monitor"));
+//   t.PressKey(Key::kEnter);
+//   ...
+//   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+//   EXPECT_EQ(session.PrinterOutput(), "...");
 class KorvexSession {
  public:
   explicit KorvexSession(KorvexOptions options = {});

@@ -20,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr Duration kSettlePause{50};
 constexpr Duration kSettleLimit{1000};
 constexpr Duration kHangUpDrain{2000};
+constexpr int kDumpedScrollback = 3;
 
 int VTermKeyOf(Key key) {
   switch (key) {
@@ -217,7 +218,9 @@ std::string Terminal::ScreenText() const {
 
 std::string Terminal::Dump() const {
   std::string text;
-  for (int row = 1; row <= rows(); ++row) {
+  // The last lines that scrolled off the top come first, numbered 0 and below.
+  const int first = 1 - std::min(screen_.scrolled_lines(), kDumpedScrollback);
+  for (int row = first; row <= rows(); ++row) {
     std::string foregrounds;
     std::string backgrounds;
     for (int column = 1; column <= columns(); ++column) {

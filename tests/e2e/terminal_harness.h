@@ -99,7 +99,8 @@ class Terminal {
   // Reads whatever output arrives within `wait`; true when some came.
   bool Pump(Duration wait);
 
-  // ---- The screen, rows and columns from 1
+  // ---- The screen, rows and columns from 1; rows 0 and below are the
+  // lines that scrolled off its top, the latest first.
   int columns() const { return screen_.columns(); }
   int rows() const { return screen_.rows(); }
   ScreenCell Cell(int row, int column) const { return screen_.Cell(row, column); }
@@ -109,7 +110,8 @@ class Terminal {
   // All rows, each ended by a line feed.
   std::string ScreenText() const;
   // The rows with, under each, its foreground and background colours as
-  // hexadecimal digits ('.' for the terminal's default), for failure messages.
+  // hexadecimal digits ('.' for the terminal's default), for failure
+  // messages; the last lines scrolled off the top come first.
   std::string Dump() const;
   const EmulatedScreen& screen() const { return screen_; }
 
