@@ -5,8 +5,7 @@
 //   manual_bench <directory holding MANUAL.DAT> <printer destination> <O|L>
 //
 // The keyboard never has a key while the manual prints, so every line pays
-// for one empty poll; the console has no display, as on a terminal whose
-// screen does not change.
+// for one empty poll and one check of the screen, which does not change.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -48,6 +47,14 @@ class SetUpKeysOnly : public korvex::Keyboard {
   std::deque<std::string> keys_;
 };
 
+// A terminal that takes the screen and shows it nowhere; the console still
+// keeps track of whether anything changed since it was last shown.
+class NoTerminal : public korvex::Display {
+ public:
+  void Present(const korvex::ScreenBuffer&) override { ++presents; }
+  long presents = 0;
+};
+
 class Silence : public korvex::Speaker {
  public:
   void Tone(double, float) override {}
@@ -68,7 +75,8 @@ int main(int argc, char** argv) {
   PosixFileSystem file_system;
   Files files(file_system, trap, printer);
   trap.set_end_hook([&files] { files.CloseAllFiles(); });
-  Console console;
+  NoTerminal terminal;
+  Console console(&terminal);
   SetUpKeysOnly keyboard(argv[3]);
   Silence speaker;
   Program program{console, keyboard, speaker, printer, files, trap};
@@ -86,7 +94,8 @@ int main(int argc, char** argv) {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   const long lines = keyboard.polls - 2;  // one poll per line after the two set-up keys
-  std::printf("lines=%ld seconds=%.6f lines_per_second=%.0f peak_rss_kb=%ld\n", lines,
-              elapsed.count(), static_cast<double>(lines) / elapsed.count(), usage.ru_maxrss);
+  std::printf("lines=%ld seconds=%.6f lines_per_second=%.0f peak_rss_kb=%ld screens_shown=%ld\n",
+              lines, elapsed.count(), static_cast<double>(lines) / elapsed.count(), usage.ru_maxrss,
+              terminal.presents);
   return 0;
 }

@@ -92,6 +92,9 @@ void ShowPrintingPanel(Program& program, std::string_view print_job) {
 }
 
 PrintKeys CheckPrintKeys(Program& program) {
+  // The screen is shown as it stands, so the bar and panel are seen while
+  // the printer works; a screen that has not changed is not sent again.
+  program.console.Flush();
   const std::string key = program.keyboard.Poll();
   if (key.empty()) return PrintKeys::kContinue;
   // An extended key arrives as a zero byte and its scan code.

@@ -114,6 +114,38 @@ TEST(ManualJobTest, FailedProbeSendsNothing) {
   EXPECT_EQ(m.trap.armed_handler_name(), "ManualFileHandler");
 }
 
+// Counts what reaches the terminal and keeps the last screen shown.
+class CountingDisplay : public Display {
+ public:
+  void Present(const ScreenBuffer& screen) override {
+    ++presents;
+    shown = testing::DumpScreen(screen);
+  }
+  int presents = 0;
+  std::string shown;
+};
+
+// The printing screen is shown before the first line is read; lines that
+// change nothing on the screen send nothing to the terminal.
+TEST(ManualJobTest, ShowsThePrintingScreenOnceWhileLinesPrint) {
+  testing::JobRig rig;
+  CountingDisplay display;
+  rig.m.console.set_display(&display);
+  rig.file_system.files[kManualFileName] = kFile;
+  rig.keyboard.Type({"O", "P"});
+  int presents_at_first_line = 0;
+  std::string shown_at_first_line;
+  rig.keyboard.before_poll = [&](int poll) {
+    if (poll != 3) return;
+    presents_at_first_line = display.presents;
+    shown_at_first_line = display.shown;
+  };
+  PrintManual(rig.program);
+  EXPECT_EQ(presents_at_first_line, 1);
+  testing::ExpectMatchesGolden(shown_at_first_line, "tests/manual/golden/printing_screen.txt");
+  EXPECT_EQ(display.presents, 1);
+}
+
 // Every printer step belongs to the manual-printer handler: a text line is
 // one step (indent, line and line end), each header line and each line of
 // the closing block is one, and a form feed is one.

@@ -133,6 +133,19 @@ TEST(SetUpScreenTest, ChoiceBarShowsPrintAndExitThenBlanksToColumn80) {
   }
 }
 
+// What the screen leaves for the caller: the margins of rows 10 to 16 around
+// the title panel's place are blanked; inside it the boxes stay.
+TEST(SetUpScreenTest, LeavesTheBoxesOnlyWithinTheTitlePanelsPlace) {
+  for (const auto& [kind, golden] : {std::pair{"L", "tests/manual/golden/setup_end_laser.txt"},
+                                     std::pair{"O", "tests/manual/golden/setup_end_other.txt"}}) {
+    TestMachine m;
+    FillWithDots(m);
+    m.keyboard.Type({kind, "x"});
+    EXPECT_EQ(PrintSetUpScreen(m.program, kManualTitle), SetUpChoice::kExit);
+    testing::ExpectMatchesGolden(DumpScreen(m.console.screen()), golden);
+  }
+}
+
 TEST(SetUpScreenTest, RowsOutsideFiveTo22BelowTheBarAreNeverTouched) {
   for (const std::string kind : {"L", "O"}) {
     TestMachine m;
