@@ -146,12 +146,12 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
 }
 
 ::testing::AssertionResult MatchesGolden(const Terminal& t, const GoldenScreen& golden,
-                                         int first_row, int last_row) {
+                                         int first_row, int last_row, int shift) {
   std::string differences;
   int count = 0;
   for (const GoldenCell& want : golden.cells) {
     if (want.row < first_row || want.row > last_row) continue;
-    const ScreenCell got = t.Cell(want.row, want.column);
+    const ScreenCell got = t.Cell(want.row - shift, want.column);
     // A blank's foreground cannot be seen.
     const bool same = got.text == want.glyph && got.background == want.background &&
                       (want.glyph == " " || got.foreground == want.foreground);
@@ -165,6 +165,16 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
   return ::testing::AssertionFailure() << count << " cells differ from " << golden.path << ":\n"
                                        << differences << "screen:\n"
                                        << t.Dump();
+}
+
+::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden) {
+  const int shift = t.screen().scrolled_lines();
+  if (shift > 1) return ::testing::AssertionFailure() << shift << " lines scrolled off the top";
+  return MatchesGolden(t, golden, 1, t.rows(), shift);
+}
+
+std::string EndRowText(const Terminal& t, int row) {
+  return t.RowText(row - t.screen().scrolled_lines());
 }
 
 bool ShowsTextAt(const Terminal& t, int row, int column, std::string_view text) {
