@@ -269,15 +269,18 @@ void FifoPrinter::Fill(int room) {
 }
 
 std::size_t FifoPrinter::ReadAvailable(std::size_t limit) {
+  // Only what the pipe holds now: reading on while the program keeps
+  // writing would take the whole job at once, as no slow printer does.
+  std::size_t left = std::min(limit, static_cast<std::size_t>(Queued()));
   std::size_t total = 0;
   char buffer[4096];
-  while (reader_ >= 0 && total < limit) {
-    const std::size_t want = std::min(sizeof buffer, limit - total);
-    const ssize_t got = ::read(reader_, buffer, want);
+  while (reader_ >= 0 && left > 0) {
+    const ssize_t got = ::read(reader_, buffer, std::min(sizeof buffer, left));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     Keep(std::string_view(buffer, static_cast<std::size_t>(got)));
     total += static_cast<std::size_t>(got);
+    left -= static_cast<std::size_t>(got);
   }
   return total;
 }

@@ -116,7 +116,8 @@ class FifoPrinter {
   // Writes filler bytes of our own until only `room` bytes are left in the
   // pipe. They are counted as read already.
   void Fill(int room);
-  // Reads what the pipe holds, at most `limit` bytes, without waiting.
+  // Reads what the pipe holds at the moment, at most `limit` bytes,
+  // without waiting.
   std::size_t ReadAvailable(std::size_t limit = static_cast<std::size_t>(-1));
   // Reads until the writer has closed its end and the pipe is empty;
   // false when that does not happen within `timeout`. Only for a FIFO that
