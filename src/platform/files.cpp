@@ -48,19 +48,33 @@ int Files::CharacterAt(OpenFile& open, std::uint64_t offset) {
   return static_cast<unsigned char>(open.buffer[offset - open.buffer_start]);
 }
 
+// Where the text of the line that starts at `from` stops within the loaded
+// buffer: at CR, LF or character 26, or at the buffer's end.
+std::size_t Files::TextRunLength(const OpenFile& open, std::uint64_t from) {
+  const char* const begin = open.buffer.data() + (from - open.buffer_start);
+  const char* const end = open.buffer.data() + open.buffer_size;
+  const char* p = begin;
+  while (p != end && *p != kCarriageReturn && *p != kLineFeed && *p != kEndOfFileMark) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
+
 std::string Files::ReadLineFrom(OpenFile& open) {
   std::string line;
   std::uint64_t offset = open.next;
   for (;;) {
-    const int ch = CharacterAt(open, offset);
+    const int ch = CharacterAt(open, offset);  // loads the buffer at `offset`
     if (ch < 0 || ch == kEndOfFileMark) break;
-    ++offset;
-    if (ch == kLineFeed) break;
-    if (ch == kCarriageReturn) {
-      if (CharacterAt(open, offset) == kLineFeed) ++offset;
+    if (ch == kLineFeed) {
+      ++offset;
       break;
     }
-    line += static_cast<char>(ch);
+    if (ch == kCarriageReturn) {
+      if (CharacterAt(open, ++offset) == kLineFeed) ++offset;
+      break;
+    }
+    const std::size_t run = TextRunLength(open, offset);
+    line.append(open.buffer.data() + (offset - open.buffer_start), run);
+    offset += run;
   }
   // Only a line read whole moves the file on, so a retried read starts
   // again at the beginning of the same line.

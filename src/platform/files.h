@@ -52,6 +52,7 @@ class Files {
   OpenFile& Get(int file);
   // The character at `offset`, or -1 past the physical end.
   static int CharacterAt(OpenFile& open, std::uint64_t offset);
+  static std::size_t TextRunLength(const OpenFile& open, std::uint64_t from);
   static std::string ReadLineFrom(OpenFile& open);
 
   FileSystem& file_system_;

@@ -15,6 +15,26 @@ int ColumnsTaken(std::string_view item) {
   return static_cast<int>(std::count_if(item.begin(), item.end(), TakesColumn));
 }
 
+// Appends `item` from `column` on; once column 80 is filled a line end
+// follows at once. Runs are copied whole, not character by character.
+void AppendItem(std::string& bytes, int& column, std::string_view item) {
+  while (!item.empty()) {
+    int room = kLineWidth - column;
+    std::size_t run = 0;
+    while (run < item.size() && room > 0) {
+      if (TakesColumn(item[run])) --room;
+      ++run;
+    }
+    bytes.append(item.substr(0, run));
+    item.remove_prefix(run);
+    column = kLineWidth - room;
+    if (column == kLineWidth) {
+      bytes += kLineEnd;
+      column = 0;
+    }
+  }
+}
+
 }  // namespace
 
 std::string Printer::LayOut(int& column, std::initializer_list<std::string_view> items,
@@ -25,13 +45,7 @@ std::string Printer::LayOut(int& column, std::initializer_list<std::string_view>
       bytes += kLineEnd;
       column = 0;
     }
-    for (const char ch : item) {
-      bytes += ch;
-      if (TakesColumn(ch) && ++column == kLineWidth) {
-        bytes += kLineEnd;
-        column = 0;
-      }
-    }
+    AppendItem(bytes, column, item);
   }
   if (line_end) {
     bytes += kLineEnd;

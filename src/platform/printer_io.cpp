@@ -36,26 +36,19 @@ void PollWithSignals(int fd, int milliseconds) {
   CheckTerminationSignal();
 }
 
-// write() that reports a reader-less pipe as EPIPE without letting SIGPIPE
-// end the program, whatever the signal's disposition: SIGPIPE is blocked
-// around the write and a SIGPIPE the write raised is taken back.
+// write() that reports a reader-less pipe or FIFO as EPIPE instead of
+// letting SIGPIPE end the program. The program ignores SIGPIPE from the
+// start; the printer makes sure of it once for every other user of it
+// (tests, benchmarks), rather than masking the signal around each write.
 ssize_t WriteQuietly(int fd, const char* data, std::size_t size) {
-  sigset_t pipe_only, old_mask, pending;
-  sigemptyset(&pipe_only);
-  sigaddset(&pipe_only, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &old_mask);
-  sigpending(&pending);
-  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
-  const ssize_t written = ::write(fd, data, size);
-  const int error = errno;
-  if (written < 0 && error == EPIPE && !already_pending) {
-    const timespec no_wait{};
-    while (sigtimedwait(&pipe_only, nullptr, &no_wait) < 0 && errno == EINTR) {
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-  errno = error;
-  return written;
+  static const bool broken_pipe_ignored = [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+  }();
+  static_cast<void>(broken_pipe_ignored);
+  return ::write(fd, data, size);
 }
 
 }  // namespace

@@ -61,9 +61,11 @@ void TerminalDisplay::Acquire() {
 
 void TerminalDisplay::Release() {
   if (!acquired_) return;
-  const int last_row = TooSmall() ? size_->rows : kRows;
-  port_.Write(writer_.ResetAttributes() + CursorTo(last_row, 1) + "\r\n" + kAutowrapOn +
-              kShowCursor);
+  const int prompt_row = TooSmall() ? size_->rows + 1 : PromptRow();
+  const std::string to_prompt = prompt_row <= kRows && !TooSmall()
+                                    ? CursorTo(prompt_row, 1)
+                                    : CursorTo(prompt_row - 1, 1) + "\r\n";
+  port_.Write(writer_.ResetAttributes() + to_prompt + kAutowrapOn + kShowCursor);
   port_.RestoreMode();
   acquired_ = false;
 }
@@ -77,6 +79,20 @@ void TerminalDisplay::Resized() {
 }
 
 void TerminalDisplay::Bell() { port_.Write("\a"); }
+
+// A cell shows something when its background is not black or it holds a
+// character in a colour other than its background.
+int TerminalDisplay::PromptRow() const {
+  if (!latest_) return 1;
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = latest_->at(row, column);
+      const bool visible_character = cell.ch != ' ' && cell.ch != 0 && (cell.fg & 15) != cell.bg;
+      if (cell.bg != 0 || visible_character) return row + 1;
+    }
+  }
+  return 1;
+}
 
 bool TerminalDisplay::TooSmall() const {
   return size_ && (size_->rows < kRows || size_->columns < kColumns);

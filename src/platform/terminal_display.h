@@ -23,8 +23,10 @@ class TerminalDisplay : public Display {
   // latest screen drawn whole (also after a suspension).
   void Acquire();
   // Gives the terminal back showing the last screen: colours reset, cursor
-  // on the line below the screen, autowrap on, cursor visible, the
-  // terminal's own settings restored.
+  // at the start of the first row below everything the screen shows (so the
+  // shell's prompt stands under an error screen's text without scrolling
+  // it away), autowrap on, cursor visible, the terminal's own settings
+  // restored.
   void Release();
   // The window's size may have changed: the whole screen is drawn again, or
   // the notice while the window is too small.
@@ -36,6 +38,7 @@ class TerminalDisplay : public Display {
 
  private:
   bool TooSmall() const;
+  int PromptRow() const;
   std::string Notice() const;
   std::string Redraw();
 

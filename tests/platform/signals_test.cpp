@@ -92,6 +92,10 @@ TEST(SignalsTest, StopGivesTheTerminalBackAndResumeTakesItAgain) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(report[0]);
+    // A process group of its own under this one: a stop signal sent to an
+    // orphaned process group (as when the tests run detached, in CI) is
+    // discarded by the kernel, as it would be for the real program.
+    ::setpgid(0, 0);
     InstallSignalHandlers();
     const int out = report[1];
     SetSignalHooks(

@@ -173,6 +173,36 @@ TEST(TerminalDisplayTest, ReleaseLeavesTheLastScreenAndRestoresTheTerminal) {
   }
 }
 
+// The shell's prompt goes to the first row below what the last screen
+// shows, so an error screen ending on row 8 keeps all its rows in view.
+TEST(TerminalDisplayTest, ReleasePutsThePromptBelowWhatTheScreenShows) {
+  struct Case {
+    const char* name;
+    int last_text_row;  // 0: nothing shown
+    std::uint8_t fg;
+    int expected_row;
+  };
+  const Case cases[] = {
+      {"cleared screen", 0, 7, 1},
+      {"error screen ending on row 8", 8, 7, 9},
+      {"text on row 24", 24, 7, 25},
+      {"text written in its own background shows nothing", 8, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePort port(kRows, kColumns);
+    TerminalDisplay display(port, ScreenWriter());
+    display.Acquire();
+    ScreenBuffer screen = Filled(' ', 7, 0);
+    for (int row = 1; row <= c.last_text_row; ++row) screen.at(row, 3) = Cell{'x', c.fg, 0};
+    display.Present(screen);
+    display.Release();
+    EXPECT_EQ(port.screen.scrolls(), 0);
+    EXPECT_EQ(port.screen.row(), c.expected_row);
+    EXPECT_EQ(port.screen.column(), 1);
+  }
+}
+
 TEST(TerminalDisplayTest, AcquireAgainAfterReleaseRedrawsTheWholeScreen) {
   FakePort port(kRows + 5, kColumns);
   TerminalDisplay display(port, ScreenWriter());

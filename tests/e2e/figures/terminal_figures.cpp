@@ -54,12 +54,16 @@ double StartAndTimeFirstScreen(KorvexSession& session) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::size_t BytesForKeys(Terminal& t, std::string_view keys) {
+// The bytes sent in answer to `keys`, with the bytes themselves when few.
+std::string BytesForKeys(Terminal& t, std::string_view keys) {
   t.WaitForQuiet(kQuiet);
   const std::size_t mark = t.output_size();
   t.SendKeys(keys);
   t.WaitForQuiet(kQuiet);
-  return t.output_size() - mark;
+  const std::string bytes = t.OutputSince(mark);
+  std::string figure = std::to_string(bytes.size());
+  if (bytes.size() <= 16) figure += " (" + Visible(bytes) + ")";
+  return figure;
 }
 
 int Measure(int runs, int idle_seconds) {
@@ -86,10 +90,11 @@ int Measure(int runs, int idle_seconds) {
   KorvexSession session;
   if (StartAndTimeFirstScreen(session) < 0) return 1;
   Terminal& t = session.terminal();
-  std::printf("bytes sent for an unaccepted key (Q): %zu\n", BytesForKeys(t, "Q"));
-  std::printf("bytes sent for an unaccepted key (up arrow): %zu\n", BytesForKeys(t, keys::kUp));
-  std::printf("bytes sent to show help (H): %zu\n", BytesForKeys(t, "H"));
-  std::printf("bytes sent to remove help (Esc): %zu\n", BytesForKeys(t, keys::kEsc));
+  std::printf("bytes sent for an unaccepted key (Q): %s\n", BytesForKeys(t, "Q").c_str());
+  std::printf("bytes sent for an unaccepted key (up arrow): %s\n",
+              BytesForKeys(t, keys::kUp).c_str());
+  std::printf("bytes sent to show help (H): %s\n", BytesForKeys(t, "H").c_str());
+  std::printf("bytes sent to remove help (Esc): %s\n", BytesForKeys(t, keys::kEsc).c_str());
 
   t.WaitForQuiet(kQuiet);
   const CpuTime before = CpuTimeOf(t.pid());
