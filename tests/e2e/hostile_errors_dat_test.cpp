@@ -105,7 +105,7 @@ TerminalRun RunToOutOfPaper(const std::string* table) {
     run.exited_cleanly = EndsWithStatusZero(t);
   }
   run.output = t.output();
-  run.row_2 = EndRowText(t, 2);
+  run.row_2 = t.RowText(2);
   run.bells = t.screen().bells();
   if (!run.exited_cleanly) ADD_FAILURE() << "no clean end; screen:\n" << t.ScreenText();
   return run;

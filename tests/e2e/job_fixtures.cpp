@@ -168,13 +168,14 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
 }
 
 ::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden) {
-  const int shift = t.screen().scrolled_lines();
-  if (shift > 1) return ::testing::AssertionFailure() << shift << " lines scrolled off the top";
-  return MatchesGolden(t, golden, 1, t.rows(), shift);
-}
-
-std::string EndRowText(const Terminal& t, int row) {
-  return t.RowText(row - t.screen().scrolled_lines());
+  // The screens that end a run leave the bottom rows empty, so the prompt
+  // has room below them and nothing scrolls away.
+  if (t.screen().scrolled_lines() != 0) {
+    return ::testing::AssertionFailure()
+           << t.screen().scrolled_lines() << " lines scrolled off the top; screen:\n"
+           << t.ScreenText();
+  }
+  return MatchesGolden(t, golden);
 }
 
 bool ShowsTextAt(const Terminal& t, int row, int column, std::string_view text) {

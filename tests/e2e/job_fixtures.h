@@ -63,12 +63,9 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched = 
 // compared.
 ::testing::AssertionResult MatchesGolden(const Terminal& t, const GoldenScreen& golden,
                                          int first_row = 1, int last_row = 25, int shift = 0);
-// The program's last screen after its end: the terminal keeps it, moved up
-// at most one row when the cursor was left below it.
+// The program's last screen after its end, kept by the terminal where it
+// was, nothing scrolled away.
 ::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden);
-// A row of the program's last screen after its end, counted as the program
-// wrote it.
-std::string EndRowText(const Terminal& t, int row);
 
 // Conditions to wait for.
 bool ShowsTextAt(const Terminal& t, int row, int column, std::string_view text);
