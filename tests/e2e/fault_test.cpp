@@ -161,8 +161,14 @@ TEST(FaultTest, PrinterGoneMidManualIsRetriedOnceAReaderIsBackWithNothingLost) {
   ContinueProgram(t.pid());
   ASSERT_TRUE(WaitForErrorScreen(t, ErrorScreen("manual_printer_fault")));
 
-  printer.OpenReader();
+  // Esc with a reader back: the error screen gives way to the bar and the
+  // panel alone, and the failed step is sent again.
+  printer.OpenReader(4096);
   t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t) && printer.Queued() > 0; }))
+      << t.ScreenText();
+  EXPECT_TRUE(MatchesGoldenOnBlanks(t, ScreenGolden("tests/manual/golden/panel_manual.txt", true),
+                                    kColourScheme.screen_background));
   ASSERT_TRUE(t.WaitUntil([&] {
     printer.ReadAvailable();
     return ShowsMenuAgain(t);

@@ -167,6 +167,27 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
                                        << t.Dump();
 }
 
+::testing::AssertionResult MatchesGoldenOnBlanks(const Terminal& t, const GoldenScreen& golden,
+                                                 int background) {
+  std::vector<bool> in_golden(static_cast<std::size_t>(t.rows() * t.columns()), false);
+  for (const GoldenCell& cell : golden.cells) {
+    in_golden[static_cast<std::size_t>((cell.row - 1) * t.columns() + cell.column - 1)] = true;
+  }
+  for (int row = 1; row <= t.rows(); ++row) {
+    for (int column = 1; column <= t.columns(); ++column) {
+      if (in_golden[static_cast<std::size_t>((row - 1) * t.columns() + column - 1)]) continue;
+      const ScreenCell cell = t.Cell(row, column);
+      if (cell.text != " " || cell.background != background) {
+        return ::testing::AssertionFailure()
+               << "row " << row << ", column " << column << " holds \"" << cell.text << "\" on "
+               << cell.background << ", not a blank on " << background << "; screen:\n"
+               << t.Dump();
+      }
+    }
+  }
+  return MatchesGolden(t, golden);
+}
+
 ::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden) {
   // The screens that end a run leave the bottom rows empty, so the prompt
   // has room below them and nothing scrolls away.

@@ -63,6 +63,9 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched = 
 // compared.
 ::testing::AssertionResult MatchesGolden(const Terminal& t, const GoldenScreen& golden,
                                          int first_row = 1, int last_row = 25, int shift = 0);
+// The golden's cells, and blanks on `background` everywhere else.
+::testing::AssertionResult MatchesGoldenOnBlanks(const Terminal& t, const GoldenScreen& golden,
+                                                 int background);
 // The program's last screen after its end, kept by the terminal where it
 // was, nothing scrolled away.
 ::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden);

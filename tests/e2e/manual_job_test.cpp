@@ -84,7 +84,7 @@ TEST(ManualJobTest, ProgressPanelStaysWhileASlowPrinterTakesTheManual) {
   // bar and the panel are on the screen.
   while (printer.received().size() < golden.size() / 2) {
     ASSERT_TRUE(t.WaitUntil([&] { return WaitsForPrinter(t, printer); })) << t.ScreenText();
-    EXPECT_TRUE(MatchesGolden(t, panel));
+    EXPECT_TRUE(MatchesGoldenOnBlanks(t, panel, kColourScheme.screen_background));
     printer.ReadAvailable();
   }
   ASSERT_TRUE(ReadUntilJobEnds(t, printer));
@@ -115,7 +115,7 @@ TEST(ManualJobTest, AbortStopsTheManualBetweenLinesWithoutFormFeedOrClosingBlock
   ASSERT_TRUE(printer.ReadToEnd());
 
   const std::string golden = ManualGolden("O");
-  const std::string& printed = printer.received();
+  const std::string printed = printer.received();
   ASSERT_FALSE(printed.empty());
   EXPECT_TRUE(SameBytes(printed, golden.substr(0, printed.size())));
   EXPECT_LT(printed.size(), ClosingBlockStart(golden));
@@ -125,6 +125,10 @@ TEST(ManualJobTest, AbortStopsTheManualBetweenLinesWithoutFormFeedOrClosingBlock
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   EXPECT_TRUE(TitleScreen(kColourScheme).Matches(t));
   EXPECT_TRUE(ExitFromMenu(t));
+  // Nothing more reached the printer after the abort, up to the end.
+  const std::size_t at_abort = printed.size();
+  ASSERT_TRUE(printer.ReadToEnd());
+  EXPECT_EQ(printer.received().size(), at_abort) << Visible(printer.received().substr(at_abort));
 }
 
 TEST(ManualJobTest, PauseHoldsThePrinterAndEscResumesWithNothingLost) {
