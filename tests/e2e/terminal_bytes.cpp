@@ -98,6 +98,16 @@ std::vector<StrayByte> StrayBytes(std::string_view output, std::string_view allo
   return strays;
 }
 
+std::vector<std::string> EscapeSequences(std::string_view output) {
+  std::vector<std::string> sequences;
+  for (std::size_t i = 0; i < output.size();) {
+    const std::size_t length = At(output, i) == kEsc ? EscapeLength(output, i) : 0;
+    if (length > 0) sequences.emplace_back(output.substr(i, length));
+    i += length > 0 ? length : 1;
+  }
+  return sequences;
+}
+
 std::string Describe(const std::vector<StrayByte>& strays) {
   std::string text;
   for (const StrayByte& stray : strays) {

@@ -23,6 +23,10 @@ struct StrayByte {
 // reported, nor is what the sequence holds.
 std::vector<StrayByte> StrayBytes(std::string_view output, std::string_view allowed = "");
 
+// Every escape sequence in `output`, in order, as it stands (ESC
+// included), found the way StrayBytes walks the output.
+std::vector<std::string> EscapeSequences(std::string_view output);
+
 // "offset 12: 0x01, offset 40: 0x9c" for failure messages.
 std::string Describe(const std::vector<StrayByte>& strays);
 
