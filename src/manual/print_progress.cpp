@@ -84,6 +84,9 @@ void ShowPrintingPanel(Program& program, std::string_view print_job) {
   DrawShadow(program, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, c.shadow_foreground,
              c.screen_background);
   program.console.SetColours(c.bar_foreground, c.bar_background);
+  // The bar and panel are on view before the first printer step, which may
+  // take long on a slow printer (the order form never reads the keyboard).
+  program.console.Flush();
 }
 
 PrintKeys CheckPrintKeys(Program& program) {
