@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/text.h"
+
 namespace korvex {
 
 void Console::SetColours(std::optional<int> foreground, std::optional<int> background) {
@@ -40,10 +42,7 @@ void Console::EndLine() {
   }
 }
 
-void Console::WriteNumber(int number) {
-  const std::string digits = std::to_string(number < 0 ? -static_cast<long>(number) : number);
-  Write((number < 0 ? "-" : " ") + digits + " ");
-}
+void Console::WriteNumber(int number) { Write(NumberToText(number) + " "); }
 
 void Console::PutCharacter(unsigned char ch) {
   if (column_ > kColumns) EndLine();
