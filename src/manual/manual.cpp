@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kSetUpTitle = " PRINT MANUAL ";
 constexpr std::string_view kClosingRule =
     "__________________________________________________________";
-constexpr std::size_t kAddressLineLength = 16;
 
 // What one manual job keeps while it prints.
 struct ManualJob {
@@ -71,9 +70,8 @@ void PrintClosingBlock(Program& program, const ManualJob& job) {
   SendEmptyLine(program);
   program.printer.PrinterSend({job.indent, kClosingRule}, true);
   SendEmptyLine(program);
-  for (std::size_t start = 0; start < mailing_address.size(); start += kAddressLineLength) {
-    program.printer.PrinterSend({job.indent, mailing_address.substr(start, kAddressLineLength)},
-                                true);
+  for (std::size_t line = 0; line < kMailingAddressLines; ++line) {
+    program.printer.PrinterSend({job.indent, MailingAddressLine(line)}, true);
   }
   SendFormFeed(program);
   if (program.printer_kind == "L") SendFormFeed(program);
