@@ -111,9 +111,7 @@ void PrintPageHeader(Program& program, std::string_view title, std::int64_t page
 
 void PrintManual(Program& program) {
   if (PrintSetUpScreen(program, kSetUpTitle) == SetUpChoice::kExit) return;
-  ClearRows(program, 10, 17, program.colours.screen_background);
-  program.print_job = "M";
-  ShowPrintingPanel(program, program.print_job);
+  StartPrintJob(program, "M");
   ManualJob job;
   ProbeManualFile(program);
   ArmErrorHandler(program, ManualPrinterHandler);
