@@ -33,14 +33,12 @@ OrderFormLine TitleLine(std::string text) { return {std::move(text), true}; }
 }  // namespace
 
 std::string VersionCode(std::string_view version) {
-  static constexpr std::string_view kFourBlanks = "    ";
+  constexpr std::size_t kCodeWidth = 4;
   std::string code;
   for (const char ch : version) {
     if (ch != '.') code += ch;
   }
-  if (code.size() < kFourBlanks.size()) {
-    code.insert(0, kFourBlanks.substr(0, kFourBlanks.size() - code.size()));
-  }
+  if (code.size() < kCodeWidth) code.insert(0, kCodeWidth - code.size(), ' ');
   return code;
 }
 
