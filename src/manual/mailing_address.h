@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace korvex {
@@ -10,6 +11,13 @@ inline constexpr std::string_view mailing_address =
     "P.O. Box 2207   "
     "Kamloops, BC    "
     "Canada  V2C 5N6 ";
-static_assert(mailing_address.size() == 64);
+inline constexpr std::size_t kMailingAddressLines = 4;
+inline constexpr std::size_t kMailingAddressLineLength = 16;
+static_assert(mailing_address.size() == kMailingAddressLines * kMailingAddressLineLength);
+
+// Line `index` (0 to 3) of the mailing address, with its padding.
+constexpr std::string_view MailingAddressLine(std::size_t index) {
+  return mailing_address.substr(index * kMailingAddressLineLength, kMailingAddressLineLength);
+}
 
 }  // namespace korvex

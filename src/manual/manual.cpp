@@ -19,14 +19,16 @@ namespace {
 constexpr std::string_view kSetUpTitle = " PRINT MANUAL ";
 constexpr std::string_view kClosingRule =
     "__________________________________________________________";
-constexpr std::size_t kAddressLineLength = 16;
+
+constexpr int kLinesPerPage = 54;
+// Every text line of the manual is printed after this indent.
+constexpr std::string_view kIndent = "          ";
+static_assert(kIndent.size() == 10);
+const std::string kManualTitle = std::string(kFamilyName) + std::string(kEditionName);
 
 // What one manual job keeps while it prints.
 struct ManualJob {
-  std::string manual_title = std::string(kFamilyName) + std::string(kEditionName);
   std::int64_t page_number = 1;
-  int lines_per_page = 54;
-  std::string indent = std::string(10, ' ');
   int page_line = 1;  // the number the next text line gets on this page
 };
 
@@ -40,14 +42,14 @@ void SendFormFeed(Program& program) { program.printer.PrinterSend({kFormFeed}, f
 void StartNewPage(Program& program, ManualJob& job) {
   ++job.page_number;
   SendFormFeed(program);
-  PrintPageHeader(program, job.manual_title, job.page_number);
+  PrintPageHeader(program, kManualTitle, job.page_number);
   job.page_line = 1;
 }
 
 // Sends one line of the file, or drops an empty line at the top of a page.
 void PrintTextLine(Program& program, ManualJob& job, const std::string& line) {
   if (line.empty() && job.page_line == 1) return;
-  program.printer.PrinterSend({job.indent, line}, true);
+  program.printer.PrinterSend({kIndent, line}, true);
   ++job.page_line;
 }
 
@@ -57,23 +59,22 @@ bool PrintFileLines(Program& program, ManualJob& job) {
   while (!files.AtEndOfFile(kManualFile)) {
     if (CheckPrintKeys(program) == PrintKeys::kAbort) return false;
     const std::string line = files.ReadLine(kManualFile);
-    if (IsSectionMarker(line) && job.page_line != 1) StartNewPage(program, job);
-    if (IsScaleChartMarker(line) && job.page_line != 1) StartNewPage(program, job);
+    const bool starts_new_page = IsSectionMarker(line) || IsScaleChartMarker(line);
+    if (starts_new_page && job.page_line != 1) StartNewPage(program, job);
     PrintTextLine(program, job, line);
-    if (job.page_line > job.lines_per_page && !files.AtEndOfFile(kManualFile)) {
+    if (job.page_line > kLinesPerPage && !files.AtEndOfFile(kManualFile)) {
       StartNewPage(program, job);
     }
   }
   return true;
 }
 
-void PrintClosingBlock(Program& program, const ManualJob& job) {
+void PrintClosingBlock(Program& program) {
   SendEmptyLine(program);
-  program.printer.PrinterSend({job.indent, kClosingRule}, true);
+  program.printer.PrinterSend({kIndent, kClosingRule}, true);
   SendEmptyLine(program);
-  for (std::size_t start = 0; start < mailing_address.size(); start += kAddressLineLength) {
-    program.printer.PrinterSend({job.indent, mailing_address.substr(start, kAddressLineLength)},
-                                true);
+  for (std::size_t line = 0; line < kMailingAddressLines; ++line) {
+    program.printer.PrinterSend({kIndent, MailingAddressLine(line)}, true);
   }
   SendFormFeed(program);
   if (program.printer_kind == "L") SendFormFeed(program);
@@ -110,18 +111,15 @@ void PrintPageHeader(Program& program, std::string_view title, std::int64_t page
 
 void PrintManual(Program& program) {
   if (PrintSetUpScreen(program, kSetUpTitle) == SetUpChoice::kExit) return;
-  ClearRows(program, 10, 17, program.colours.screen_background);
-  program.print_job = "M";
-  ShowPrintingPanel(program, program.print_job);
+  StartPrintJob(program, "M");
   ManualJob job;
   ProbeManualFile(program);
   ArmErrorHandler(program, ManualPrinterHandler);
-  PrintPageHeader(program, job.manual_title, job.page_number);
-  job.page_line = 1;
+  PrintPageHeader(program, kManualTitle, job.page_number);
   program.files.OpenForReading(kManualFile, kManualFileName);
   if (!PrintFileLines(program, job)) return;
   program.files.CloseFile(kManualFile);
-  PrintClosingBlock(program, job);
+  PrintClosingBlock(program);
   // The printer gets the whole manual as one job.
   program.printer.Release();
   ClearRows(program, 1, 1, program.colours.bar_background);

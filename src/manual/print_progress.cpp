@@ -89,6 +89,12 @@ void ShowPrintingPanel(Program& program, std::string_view print_job) {
   program.console.Flush();
 }
 
+void StartPrintJob(Program& program, std::string_view print_job) {
+  ClearRows(program, 10, 17, program.colours.screen_background);
+  program.print_job = print_job;
+  ShowPrintingPanel(program, program.print_job);
+}
+
 PrintKeys CheckPrintKeys(Program& program) {
   // The screen is shown as it stands, so the bar and panel are seen while
   // the printer works; a screen that has not changed is not sent again.

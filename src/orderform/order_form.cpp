@@ -6,7 +6,6 @@
 #include "manual/print_progress.h"
 #include "manual/setup_screen.h"
 #include "orderform/order_form_text.h"
-#include "screen/primitives.h"
 #include "shell/product.h"
 #include "shell/program.h"
 
@@ -16,14 +15,6 @@ namespace {
 constexpr std::string_view kSetUpTitle = " PRINT ORDER FORM ";
 constexpr std::string_view kOrderFormJob = "O";
 constexpr std::string_view kLaserPrinter = "L";
-
-void ShowJobScreen(Program& program) {
-  const ColourScheme& colours = program.colours;
-  ClearRows(program, 1, 1, colours.bar_background);
-  ClearRows(program, 10, 17, colours.screen_background);
-  program.print_job = kOrderFormJob;
-  ShowPrintingPanel(program, program.print_job);
-}
 
 void SendLine(Program& program, const OrderFormLine& line, const std::string& product_code) {
   program.printer.PrinterSend({line.text}, !line.product_code_follows);
@@ -40,7 +31,7 @@ void SendPage(Program& program, const OrderFormPage& page, std::size_t first,
 }  // namespace
 
 void SendOrderForm(Program& program) {
-  ShowJobScreen(program);
+  StartPrintJob(program, kOrderFormJob);
   const OrderFormPage& page_one = OrderFormPageOne();
   // Only the first line may be retried after a printer fault: nothing has
   // reached the paper before it.

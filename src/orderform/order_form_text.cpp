@@ -7,8 +7,6 @@
 namespace korvex {
 namespace {
 
-constexpr std::size_t kAddressLineLength = 16;
-
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 std::string Underscores(std::size_t count) { return std::string(count, '_'); }
 
@@ -24,10 +22,9 @@ std::string FeeRow(std::string_view label, std::string_view us_fee, std::string_
          std::string(canadian_fee) + " *";
 }
 
-// Line `index` (0 to 3) of the mailing address, with its padding.
+// Line `index` (0 to 3) of the mailing address, indented.
 std::string AddressLine(std::size_t index) {
-  return Blanks(11) +
-         std::string(mailing_address.substr(index * kAddressLineLength, kAddressLineLength));
+  return Blanks(11) + std::string(MailingAddressLine(index));
 }
 
 // The title line of the form: the product code is sent after it.
@@ -36,14 +33,12 @@ OrderFormLine TitleLine(std::string text) { return {std::move(text), true}; }
 }  // namespace
 
 std::string VersionCode(std::string_view version) {
-  static constexpr std::string_view kFourBlanks = "    ";
+  constexpr std::size_t kCodeWidth = 4;
   std::string code;
   for (const char ch : version) {
     if (ch != '.') code += ch;
   }
-  if (code.size() < kFourBlanks.size()) {
-    code.insert(0, kFourBlanks.substr(0, kFourBlanks.size() - code.size()));
-  }
+  if (code.size() < kCodeWidth) code.insert(0, kCodeWidth - code.size(), ' ');
   return code;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/text.h"
+
 namespace korvex {
 
 void Console::SetColours(std::optional<int> foreground, std::optional<int> background) {
@@ -12,9 +14,12 @@ void Console::MoveCursor(int row, int column) {
   if (column >= 1 && column <= kColumns) column_ = column;
 }
 
+Cell Console::CellOf(unsigned char ch) const {
+  return Cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+}
+
 void Console::ClearScreen() {
-  const Cell blank{' ', static_cast<std::uint8_t>(foreground_),
-                   static_cast<std::uint8_t>(background_)};
+  const Cell blank = CellOf(' ');
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) screen_.at(r, c) = blank;
   }
@@ -40,15 +45,11 @@ void Console::EndLine() {
   }
 }
 
-void Console::WriteNumber(int number) {
-  const std::string digits = std::to_string(number < 0 ? -static_cast<long>(number) : number);
-  Write((number < 0 ? "-" : " ") + digits + " ");
-}
+void Console::WriteNumber(int number) { Write(NumberToText(number) + " "); }
 
 void Console::PutCharacter(unsigned char ch) {
   if (column_ > kColumns) EndLine();
-  screen_.at(row_, column_) =
-      Cell{ch, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  screen_.at(row_, column_) = CellOf(ch);
   ++column_;
   dirty_ = true;
 }
@@ -57,8 +58,7 @@ void Console::ScrollUp() {
   for (int r = 1; r < kRows - 1; ++r) {
     for (int c = 1; c <= kColumns; ++c) screen_.at(r, c) = screen_.at(r + 1, c);
   }
-  const Cell blank{' ', static_cast<std::uint8_t>(foreground_),
-                   static_cast<std::uint8_t>(background_)};
+  const Cell blank = CellOf(' ');
   for (int c = 1; c <= kColumns; ++c) screen_.at(kRows - 1, c) = blank;
   dirty_ = true;
 }

@@ -52,6 +52,8 @@ class Console {
   int column() const { return column_; }
 
  private:
+  // `ch` in the current colours.
+  Cell CellOf(unsigned char ch) const;
   void PutCharacter(unsigned char ch);
   void ScrollUp();
 

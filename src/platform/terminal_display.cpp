@@ -1,6 +1,7 @@
 #include "platform/terminal_display.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace korvex {
 namespace {

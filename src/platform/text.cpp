@@ -20,8 +20,6 @@ std::string TrimRight(std::string_view text) {
   return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
-
 std::string NumberToText(int number) {
   const long value = number;
   return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);

@@ -10,7 +10,6 @@ std::string UpperCase(std::string_view text);
 // Only blanks (32) are trimmed.
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
-std::string Trim(std::string_view text);
 // Sign position and digits: 25 gives " 25", -3 gives "-3".
 std::string NumberToText(int number);
 

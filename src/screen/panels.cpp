@@ -127,6 +127,11 @@ void DrawMenuBar(Program& program) {
   if (!program.help_shown) console.WriteLineAt(kBarRow, kHelpHotLetterColumn, "H");
 }
 
+void DrawHelpHotLetter(Program& program, int foreground) {
+  program.console.SetColours(foreground, program.colours.bar_background);
+  program.console.WriteAt(kBarRow, kHelpHotLetterColumn, "H");
+}
+
 void DrawTitlePanel(Program& program) {
   Console& console = program.console;
   const ColourScheme& c = program.colours;

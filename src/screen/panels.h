@@ -6,6 +6,9 @@ struct Program;
 
 // Row 1: Manual, Order, Exit and Help, as `help_shown` says.
 void DrawMenuBar(Program& program);
+// The H of Help on the menu bar in `foreground`: the key colour while H
+// shows help, the bar's own colour while help is on the screen.
+void DrawHelpHotLetter(Program& program, int foreground);
 // The title panel with its shadow, rows 11 to 15.
 void DrawTitlePanel(Program& program);
 // The help panel, rows 8 to 18; drawn in the screen background it erases.

@@ -15,9 +15,8 @@ constexpr int kPromptRow = 25;
 }  // namespace
 
 void DetectDisplay(Program& program) {
-  program.colour_display = true;
   const bool option_m = OptionPresent(program.command_line, "M");
-  if (program.monochrome_adapter || option_m) program.colour_display = false;
+  program.colour_display = !program.monochrome_adapter && !option_m;
 }
 
 void BrightnessCheck(Program& program) {

@@ -17,7 +17,6 @@ constexpr KeyCode kManualKey = 'M';
 constexpr KeyCode kOrderFormKey = 'O';
 constexpr KeyCode kHelpKey = 'H';
 constexpr KeyCode kExitKey = 'X';
-constexpr int kHelpHotLetterColumn = 75;
 
 void DrawHelpInNormalColours(Program& program) {
   const ColourScheme& c = program.colours;
@@ -34,16 +33,10 @@ void RedrawAfterPrintJob(Program& program) {
   DrawMenuBar(program);
 }
 
-void WriteHelpHotLetter(Program& program, int foreground) {
-  program.console.SetColours(foreground, program.colours.bar_background);
-  program.console.MoveCursor(1, kHelpHotLetterColumn);
-  program.console.Write("H");
-}
-
 void ShowHelp(Program& program) {
   if (program.help_shown) return ErrorTone(program);
   DrawHelpInNormalColours(program);
-  WriteHelpHotLetter(program, program.colours.bar_foreground);
+  DrawHelpHotLetter(program, program.colours.bar_foreground);
   program.help_shown = true;
 }
 
@@ -52,7 +45,7 @@ void RemoveHelp(Program& program) {
   const int background = program.colours.screen_background;
   DrawHelpPanel(program, background, background, background);
   DrawTitlePanel(program);
-  WriteHelpHotLetter(program, program.colours.key_foreground);
+  DrawHelpHotLetter(program, program.colours.key_foreground);
   program.help_shown = false;
 }
 
