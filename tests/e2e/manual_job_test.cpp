@@ -3,6 +3,7 @@
 // the manual slowly (a FIFO the test reads at its own pace) while the
 // progress panel shows and the user pauses or aborts.
 #include <string>
+#include <string_view>
 
 #include "job_fixtures.h"
 #include "korvex_session.h"
@@ -24,6 +25,32 @@ std::size_t ClosingBlockStart(const std::string& golden) {
 // The program waits for the printer with the pipe full.
 bool WaitsForPrinter(const Terminal& t, const FifoPrinter& printer) {
   return ShowsPrintingPanel(t) && printer.Queued() > 0;
+}
+
+// Starts the manual for an Other printer on a printer that takes it slowly.
+Terminal& StartManualOnSlowPrinter(KorvexSession& session, FifoPrinter& printer) {
+  printer.OpenReader(kSmallPipe);
+  return session.Start();
+}
+
+// Presses `key` while the printer holds a step, then reads what the printer
+// takes until `shown` is on the screen.
+::testing::AssertionResult PressWhilePrinterHolds(Terminal& t, FifoPrinter& printer,
+                                                  std::string_view key,
+                                                  bool (*shown)(const Terminal&)) {
+  if (!t.WaitUntil([&] { return WaitsForPrinter(t, printer); })) {
+    return ::testing::AssertionFailure() << "the printer never held a step; screen:\n"
+                                         << t.ScreenText();
+  }
+  t.SendKeys(key);
+  if (!t.WaitUntil([&] {
+        printer.ReadAvailable();
+        return shown(t);
+      })) {
+    return ::testing::AssertionFailure() << "no answer to " << key << "; screen:\n"
+                                         << t.ScreenText();
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // Reads the FIFO while the job goes on, until the main menu is back, then
@@ -74,8 +101,7 @@ TEST(ManualJobTest, ExitAtTheSetUpScreenPrintsNothing) {
 TEST(ManualJobTest, ProgressPanelStaysWhileASlowPrinterTakesTheManual) {
   KorvexSession session;
   FifoPrinter printer(session.printer_path());
-  printer.OpenReader(kSmallPipe);
-  Terminal& t = session.Start();
+  Terminal& t = StartManualOnSlowPrinter(session, printer);
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
   const GoldenScreen panel = ScreenGolden("tests/manual/golden/panel_manual.txt", true);
@@ -96,18 +122,12 @@ TEST(ManualJobTest, ProgressPanelStaysWhileASlowPrinterTakesTheManual) {
 TEST(ManualJobTest, AbortStopsTheManualBetweenLinesWithoutFormFeedOrClosingBlock) {
   KorvexSession session;
   FifoPrinter printer(session.printer_path());
-  printer.OpenReader(kSmallPipe);
-  Terminal& t = session.Start();
+  Terminal& t = StartManualOnSlowPrinter(session, printer);
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(t.WaitUntil([&] { return WaitsForPrinter(t, printer); })) << t.ScreenText();
   // The key waits while the printer is busy; it is taken before the next
   // line once the printer takes what it was sent.
-  t.SendKeys("A");
-  ASSERT_TRUE(t.WaitUntil([&] {
-    printer.ReadAvailable();
-    return ShowsAbortMessage(t);
-  })) << t.ScreenText();
+  ASSERT_TRUE(PressWhilePrinterHolds(t, printer, "A", ShowsAbortMessage));
   EXPECT_TRUE(ShowsTextAt(t, 1, 1, std::string(80, ' ')));
   EXPECT_EQ(t.Cell(1, 40).background, kColourScheme.bar_background);
   EXPECT_FALSE(ShowsPrintingPanel(t));
@@ -134,16 +154,10 @@ TEST(ManualJobTest, AbortStopsTheManualBetweenLinesWithoutFormFeedOrClosingBlock
 TEST(ManualJobTest, PauseHoldsThePrinterAndEscResumesWithNothingLost) {
   KorvexSession session;
   FifoPrinter printer(session.printer_path());
-  printer.OpenReader(kSmallPipe);
-  Terminal& t = session.Start();
+  Terminal& t = StartManualOnSlowPrinter(session, printer);
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(t.WaitUntil([&] { return WaitsForPrinter(t, printer); })) << t.ScreenText();
-  t.SendKeys("P");
-  ASSERT_TRUE(t.WaitUntil([&] {
-    printer.ReadAvailable();
-    return ShowsPauseMessage(t);
-  })) << t.ScreenText();
+  ASSERT_TRUE(PressWhilePrinterHolds(t, printer, "P", ShowsPauseMessage));
   EXPECT_FALSE(ShowsPrintingPanel(t));
   EXPECT_FALSE(ShowsAbortPauseBar(t));
 
