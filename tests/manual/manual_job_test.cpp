@@ -70,14 +70,8 @@ TEST(ManualJobTest, ProbesTheFileThenPrintsReleasesAndTidiesTheScreen) {
   EXPECT_EQ(m.keyboard.polls(), 2 + 60);
   const ScreenBuffer& screen = m.console.screen();
   const ColourScheme& c = m.program.colours;
-  for (int col = 1; col <= kColumns; ++col) {
-    EXPECT_EQ(screen.at(1, col).ch, ' ');
-    EXPECT_EQ(screen.at(1, col).bg, c.bar_background);
-    for (int row = 12; row <= 15; ++row) {
-      EXPECT_EQ(screen.at(row, col).ch, ' ') << row << "," << col;
-      EXPECT_EQ(screen.at(row, col).bg, c.screen_background) << row << "," << col;
-    }
-  }
+  testing::ExpectRowsBlank(screen, 1, 1, c.bar_background);
+  testing::ExpectRowsBlank(screen, 12, 15, c.screen_background);
 }
 
 TEST(ManualJobTest, ScreenWhilePrinting) {

@@ -145,16 +145,9 @@ TEST(CheckPrintKeysTest, AbortWaitsForEscAndLeavesBlankBarAndNoPanel) {
   EXPECT_EQ(m.keyboard.pending(), 1U);
   const ScreenBuffer& screen = m.console.screen();
   const ColourScheme& c = m.program.colours;
-  for (int col = 1; col <= kColumns; ++col) {
-    EXPECT_EQ(screen.at(1, col).ch, ' ');
-    EXPECT_EQ(screen.at(1, col).bg, c.bar_background);
-    EXPECT_EQ(screen.at(3, col).ch, ' ');
-    EXPECT_EQ(screen.at(3, col).bg, c.screen_background);
-    for (int row = 12; row <= 15; ++row) {
-      EXPECT_EQ(screen.at(row, col).ch, ' ') << row << "," << col;
-      EXPECT_EQ(screen.at(row, col).bg, c.screen_background) << row << "," << col;
-    }
-  }
+  testing::ExpectRowsBlank(screen, 1, 1, c.bar_background);
+  testing::ExpectRowsBlank(screen, 3, 3, c.screen_background);
+  testing::ExpectRowsBlank(screen, 12, 15, c.screen_background);
 }
 
 TEST(CheckPrintKeysTest, PauseWaitsForEscThenBringsBarAndPanelBack) {

@@ -52,6 +52,15 @@ void FillWithMarks(Console& console) {
   }
 }
 
+void ExpectRowsBlank(const ScreenBuffer& screen, int first_row, int last_row, int background) {
+  for (int row = first_row; row <= last_row; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      EXPECT_EQ(screen.at(row, column).ch, ' ') << row << "," << column;
+      EXPECT_EQ(screen.at(row, column).bg, background) << row << "," << column;
+    }
+  }
+}
+
 void ExpectMatchesGolden(const std::string& actual, const std::string& path) {
   const std::string full = std::string(KORVEX_SOURCE_DIR) + "/" + path;
   const char* update = std::getenv("KORVEX_UPDATE_GOLDEN");

@@ -23,6 +23,9 @@ std::string DumpScreen(const ScreenBuffer& screen);
 // scheme uses, so a golden shows exactly which cells a routine wrote.
 void FillWithMarks(Console& console);
 
+// Expects every cell of rows first..last to be a blank on `background`.
+void ExpectRowsBlank(const ScreenBuffer& screen, int first_row, int last_row, int background);
+
 // Compares `actual` with the golden file at `path` (relative to the source
 // folder). With KORVEX_UPDATE_GOLDEN=1 set, writes the file instead; a
 // written golden must be checked by eye against the screen it describes.
