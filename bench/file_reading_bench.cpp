@@ -11,20 +11,12 @@
 
 #include "platform/error_trap.h"
 #include "platform/files.h"
-#include "platform/posix_file_system.h"
-#include "platform/printer.h"
+#include "platform/os/posix_file_system.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace korvex;
-
-class NoPrinter : public PrinterDevice {
- public:
-  void Write(std::string_view) override {}
-  void Release() override {}
-  void Close() noexcept override {}
-};
 
 long PeakResidentKiB() {
   rusage usage{};
@@ -45,10 +37,8 @@ void BM_ReadLargeFileLineByLine(benchmark::State& state) {
   const int megabytes = static_cast<int>(state.range(0));
   const fs::path path = MakeTextFile(megabytes);
   ErrorTrap trap;
-  NoPrinter device;
-  Printer printer(device, trap);
   PosixFileSystem file_system;
-  Files files(file_system, trap, printer);
+  Files files(file_system, trap);
   const long peak_before = PeakResidentKiB();
   long lines = 0;
   for (auto _ : state) {

@@ -20,11 +20,11 @@
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
-#include "platform/posix_file_system.h"
+#include "platform/os/posix_file_system.h"
 #include "platform/printer.h"
-#include "platform/printer_destination.h"
+#include "platform/printer/printer_destination.h"
 #include "screen/colour_scheme.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace {
 
@@ -73,8 +73,11 @@ int main(int argc, char** argv) {
   auto device = MakePrinterDestination(argv[2]);
   Printer printer(*device, trap);
   PosixFileSystem file_system;
-  Files files(file_system, trap, printer);
-  trap.set_end_hook([&files] { files.CloseAllFiles(); });
+  Files files(file_system, trap);
+  trap.set_end_hook([&files, &printer] {
+    files.CloseAllFiles();
+    printer.Close();
+  });
   NoTerminal terminal;
   Console console(&terminal);
   SetUpKeysOnly keyboard(argv[3]);

@@ -1,3 +1,4 @@
+// Loading the error-name table from the 33-byte records of ERRORS.DAT.
 #include "errors/error_names.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 #include <string_view>
 
 #include "errors/handlers.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

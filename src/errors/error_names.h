@@ -1,3 +1,4 @@
+// The error-name table, indexed by error number, and its loader.
 #pragma once
 
 #include <array>

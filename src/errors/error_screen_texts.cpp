@@ -3,7 +3,7 @@
 #include <string>
 
 #include "errors/error_screens.h"
-#include "shell/product.h"
+#include "app/product.h"
 
 namespace korvex {
 namespace {

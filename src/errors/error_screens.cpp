@@ -1,10 +1,11 @@
+// Drawing the "Run suspended", "Run aborted" and undetermined-error screens.
 #include "errors/error_screens.h"
 
 #include "errors/handlers.h"
 #include "manual/print_progress.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -50,6 +51,7 @@ void AbortedScreen(Program& program, const ErrorScreen& screen) {
 void UndeterminedErrorScreen(Program& program) {
   Console& console = program.console;
   program.files.CloseAllFiles();
+  program.printer.Close();
   ResetScreen(program);
   StatusBox(program, kRunAborted, "Undetermined");
   console.Write("Record the above error code and please contact BORNAVE SOFTWARE.", true);

@@ -1,3 +1,4 @@
+// The error screens' texts as pieces and the routines that draw them.
 #pragma once
 
 #include <string>

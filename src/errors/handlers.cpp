@@ -1,3 +1,4 @@
+// The error handlers armed in each phase and the error each one expects.
 #include "errors/handlers.h"
 
 #include <array>
@@ -7,7 +8,7 @@
 #include "errors/error_screens.h"
 #include "manual/manual_file.h"
 #include "platform/error_numbers.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

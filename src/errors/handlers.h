@@ -1,3 +1,4 @@
+// The error handlers, one per phase of the run, and the status box.
 #pragma once
 
 #include <string_view>

@@ -1,9 +1,10 @@
+// The status box of the error screens: error number, name and probable cause.
 #include <string>
 
 #include "errors/handlers.h"
 #include "platform/text.h"
 #include "screen/primitives.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

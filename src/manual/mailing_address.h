@@ -1,3 +1,4 @@
+// The maker's mailing address, printed by the manual and the order form.
 #pragma once
 
 #include <cstddef>

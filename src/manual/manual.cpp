@@ -1,3 +1,4 @@
+// Printing MANUAL.DAT: page headers, markers, page-full test and the closing block.
 #include "manual/manual.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include "manual/rounding.h"
 #include "manual/setup_screen.h"
 #include "screen/primitives.h"
-#include "shell/product.h"
-#include "shell/program.h"
+#include "app/product.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The manual print job.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The file number of MANUAL.DAT, shared by the job and its error handlers.
 #pragma once
 
 namespace korvex {

@@ -1,3 +1,4 @@
+// The job bar, the progress panel, and pause and abort during the manual.
 #include "manual/print_progress.h"
 
 #include <string>
@@ -6,7 +7,7 @@
 #include "platform/text.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The job bar and progress panel, and the key check between printed lines.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Rounding halfway values to even, as the set-up screen's centring needs.
 #pragma once
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Drawing and answering the print set-up screen.
 #include "manual/setup_screen.h"
 
 #include <string>
@@ -7,7 +8,7 @@
 #include "screen/keys.h"
 #include "screen/panels.h"
 #include "screen/primitives.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The print set-up screen shared by both print jobs.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The order-form print job: its steps, handlers and form feeds.
 #include "orderform/order_form.h"
 
 #include <string>
@@ -6,8 +7,8 @@
 #include "manual/print_progress.h"
 #include "manual/setup_screen.h"
 #include "orderform/order_form_text.h"
-#include "shell/product.h"
-#include "shell/program.h"
+#include "app/product.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The order-form print job.
 #pragma once
 
 namespace korvex {

@@ -2,7 +2,7 @@
 #include "orderform/order_form_text.h"
 
 #include "manual/mailing_address.h"
-#include "shell/product.h"
+#include "app/product.h"
 
 namespace korvex {
 namespace {

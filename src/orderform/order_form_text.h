@@ -1,3 +1,4 @@
+// The order form's printed lines as a table.
 #pragma once
 
 #include <string>

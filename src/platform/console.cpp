@@ -1,3 +1,4 @@
+// The console's cursor, colours, line-end and scrolling rules.
 #include "platform/console.h"
 
 #include "platform/text.h"

@@ -1,3 +1,4 @@
+// Console: the 80 x 25 text screen the program writes to.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The code page 437 glyph table.
 #include "platform/cp437.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Code page 437 characters and the Unicode glyphs they show.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Display: where the in-memory screen is shown.
 #pragma once
 
 #include "platform/screen_buffer.h"

@@ -1,3 +1,4 @@
+// The error numbers that file and printer failures raise.
 #pragma once
 
 namespace korvex {

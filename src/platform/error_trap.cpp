@@ -1,3 +1,4 @@
+// Dispatching a failed step to the armed handler, and ending the program.
 #include "platform/error_trap.h"
 
 namespace korvex {

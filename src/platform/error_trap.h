@@ -1,9 +1,12 @@
+// ErrorTrap: the armed error handler, retrying steps and ending the program.
 #pragma once
 
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
+
+#include "platform/program_end.h"
 
 namespace korvex {
 
@@ -18,13 +21,6 @@ class DeviceError : public std::exception {
 
  private:
   int number_;
-};
-
-// Thrown by EndProgram; the program's entry point catches it and ends the
-// process with its status after restoring the terminal. Tests catch it to
-// see that the program ended.
-struct ProgramEnd {
-  int status = 0;
 };
 
 [[noreturn]] inline void RaiseError(int number) { throw DeviceError(number); }

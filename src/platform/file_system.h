@@ -1,3 +1,4 @@
+// FileSystem: how the file service reaches the host's files.
 #pragma once
 
 #include <cstddef>

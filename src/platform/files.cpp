@@ -1,3 +1,4 @@
+// Reading numbered files as text lines and fixed-length records.
 #include "platform/files.h"
 
 #include "platform/error_numbers.h"
@@ -110,7 +111,6 @@ void Files::CloseFile(int file) noexcept { open_.erase(file); }
 
 void Files::CloseAllFiles() noexcept {
   open_.clear();
-  printer_.Close();
 }
 
 }  // namespace korvex

@@ -1,3 +1,4 @@
+// Files: numbered files in the current directory, read line by line or by record.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 
 #include "platform/error_trap.h"
 #include "platform/file_system.h"
-#include "platform/printer.h"
 
 namespace korvex {
 
@@ -17,8 +17,7 @@ namespace korvex {
 // raises its error number through the error trap, and a retry repeats it.
 class Files {
  public:
-  Files(FileSystem& file_system, ErrorTrap& trap, Printer& printer)
-      : file_system_(file_system), trap_(trap), printer_(printer) {}
+  Files(FileSystem& file_system, ErrorTrap& trap) : file_system_(file_system), trap_(trap) {}
 
   // Opens an existing file for reading as `file`; never creates one.
   void OpenForReading(int file, const std::string& name);
@@ -34,7 +33,7 @@ class Files {
   std::string ReadRecord(int file, int n);
   // Ignores a file that is not open.
   void CloseFile(int file) noexcept;
-  // Closes every file and the printer.
+  // Closes every open file (the end of the run also closes the printer).
   void CloseAllFiles() noexcept;
 
   bool IsOpen(int file) const { return open_.count(file) != 0; }
@@ -57,7 +56,6 @@ class Files {
 
   FileSystem& file_system_;
   ErrorTrap& trap_;
-  Printer& printer_;
   std::map<int, OpenFile> open_;
 };
 

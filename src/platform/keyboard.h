@@ -1,3 +1,4 @@
+// Keyboard: the key poll and key wait the program sees.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Laying out printed steps on the 80-column line and sending them.
 #include "platform/printer.h"
 
 #include <algorithm>

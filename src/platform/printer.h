@@ -1,3 +1,4 @@
+// Printer: the line printer the print jobs send their steps to.
 #pragma once
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// The screen's cells: characters and colours.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// Speaker: tones in PC clock ticks and the console bell.
 #pragma once
 
 namespace korvex {

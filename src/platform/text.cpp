@@ -1,3 +1,4 @@
+// Upper-casing, trimming and number texts.
 #include "platform/text.h"
 
 namespace korvex {

@@ -1,3 +1,4 @@
+// Text helpers of the console: upper-case, trim, numbers as text.
 #pragma once
 
 #include <string>

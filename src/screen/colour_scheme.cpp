@@ -1,6 +1,7 @@
+// Filling the colour roles for the colour or monochrome scheme.
 #include "screen/colour_scheme.h"
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 

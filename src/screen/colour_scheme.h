@@ -1,3 +1,4 @@
+// ColourScheme: the colour roles every screen is drawn in.
 #pragma once
 
 namespace korvex {

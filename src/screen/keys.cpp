@@ -1,7 +1,8 @@
+// Reading and waiting for keys, and the error tone.
 #include "screen/keys.h"
 
 #include "platform/text.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// Key codes, key reading routines and the error tone.
 #pragma once
 
 #include <string>

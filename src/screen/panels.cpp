@@ -1,3 +1,4 @@
+// Drawing the menu bar, title panel and help panel.
 #include "screen/panels.h"
 
 #include <array>
@@ -6,8 +7,8 @@
 #include <vector>
 
 #include "screen/primitives.h"
-#include "shell/product.h"
-#include "shell/program.h"
+#include "app/product.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The menu bar, title panel and help panel.
 #pragma once
 
 namespace korvex {

@@ -1,8 +1,9 @@
+// Blanking rows, rules, shadows and resetting the screen.
 #include "screen/primitives.h"
 
 #include <string>
 
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The drawing routines every screen shares.
 #pragma once
 
 namespace korvex {

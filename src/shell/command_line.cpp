@@ -1,3 +1,4 @@
+// Splitting the command tail into option words.
 #include "shell/command_line.h"
 
 #include "platform/text.h"

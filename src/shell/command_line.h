@@ -1,3 +1,4 @@
+// CommandLine: the option words of the command line.
 #pragma once
 
 #include <array>

@@ -1,8 +1,9 @@
+// Choosing colour or monochrome, and the brightness check screen.
 #include "shell/display_detection.h"
 
 #include "screen/keys.h"
 #include "screen/primitives.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

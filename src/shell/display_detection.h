@@ -1,3 +1,4 @@
+// Display detection: colour or monochrome.
 #pragma once
 
 namespace korvex {

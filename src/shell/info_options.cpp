@@ -1,8 +1,9 @@
+// Answering --help and --version.
 #include "shell/info_options.h"
 
 #include <string_view>
 
-#include "shell/product.h"
+#include "app/product.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The --help and --version options.
 #pragma once
 
 #include <ostream>

@@ -10,19 +10,19 @@
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
-#include "platform/posix_file_system.h"
+#include "platform/os/posix_file_system.h"
 #include "platform/printer.h"
-#include "platform/printer_destination.h"
-#include "platform/signals.h"
-#include "platform/system_speaker.h"
-#include "platform/terminal.h"
-#include "platform/terminal_caps.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_keyboard.h"
-#include "platform/terminal_setup.h"
+#include "platform/printer/printer_destination.h"
+#include "platform/os/signals.h"
+#include "platform/sound/system_speaker.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_setup.h"
 #include "shell/info_options.h"
 #include "shell/main_menu.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace {
 
@@ -64,8 +64,11 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
   auto device = MakePrinterDestination(setting != nullptr ? setting : "");
   Printer printer(*device, trap);
   PosixFileSystem file_system;
-  Files files(file_system, trap, printer);
-  trap.set_end_hook([&files] { files.CloseAllFiles(); });
+  Files files(file_system, trap);
+  trap.set_end_hook([&files, &printer] {
+    files.CloseAllFiles();
+    printer.Close();
+  });
   Program program{console, keyboard, speaker, printer, files, trap};
   program.monochrome_adapter = caps.colours < 8 || no_colour;
   program.command_tail = CommandTail(argc, argv);
@@ -87,6 +90,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
     status = 70;
   }
   files.CloseAllFiles();
+  printer.Close();
   console.Flush();
   display.Release();
   SetSignalHooks({});

@@ -1,3 +1,4 @@
+// Start-up and the main menu loop.
 #include "shell/main_menu.h"
 
 #include "errors/error_names.h"
@@ -8,7 +9,7 @@
 #include "screen/panels.h"
 #include "screen/primitives.h"
 #include "shell/display_detection.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -1,3 +1,4 @@
+// The program's start-up and main menu.
 #pragma once
 
 namespace korvex {

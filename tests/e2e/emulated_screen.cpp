@@ -1,3 +1,4 @@
+// Feeding terminal output to libvterm and reading its cells back.
 #include "emulated_screen.h"
 
 #include <vterm.h>

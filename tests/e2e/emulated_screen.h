@@ -1,3 +1,4 @@
+// EmulatedScreen: a libvterm terminal that korvex's output is drawn on.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Comparing an emulated screen with an expected one, cell by cell.
 #include "expected_screen.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// ExpectedScreen: what a screen should show, as text and colour maps.
 #pragma once
 
 #include <gtest/gtest.h>

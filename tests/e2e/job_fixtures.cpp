@@ -1,3 +1,4 @@
+// The print jobs' expected screens and printed goldens for end-to-end tests.
 #include "job_fixtures.h"
 
 #include <fcntl.h>

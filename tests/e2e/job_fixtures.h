@@ -1,3 +1,4 @@
+// What the print-job and fault tests share.
 #pragma once
 
 // What the print-job and fault tests share: the printed goldens, screens

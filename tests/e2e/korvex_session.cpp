@@ -1,3 +1,4 @@
+// Starting korvex in a pseudo-terminal in a fresh run folder.
 #include "korvex_session.h"
 
 #include <cstdlib>

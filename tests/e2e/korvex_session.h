@@ -1,3 +1,4 @@
+// KorvexSession: one run of the real korvex binary in a pseudo-terminal.
 #pragma once
 
 #include <filesystem>

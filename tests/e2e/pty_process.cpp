@@ -1,3 +1,4 @@
+// Starting a child process on a pseudo-terminal and reaping it.
 #include "pty_process.h"
 
 #include <fcntl.h>

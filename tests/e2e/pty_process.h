@@ -1,3 +1,4 @@
+// PtyProcess: a child process on a pseudo-terminal.
 #pragma once
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// Making and removing temporary folders.
 #include "temp_folder.h"
 
 #include <stdlib.h>

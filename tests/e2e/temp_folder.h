@@ -1,3 +1,4 @@
+// TempFolder: a fresh folder removed with its contents.
 #pragma once
 
 #include <filesystem>

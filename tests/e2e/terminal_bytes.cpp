@@ -1,3 +1,4 @@
+// Finding bytes in terminal output that are neither text nor a known sequence.
 #include "terminal_bytes.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Checks on the raw bytes korvex sends to the terminal.
 #pragma once
 
 #include <cstddef>

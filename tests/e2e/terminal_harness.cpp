@@ -1,3 +1,4 @@
+// Waiting for screens and sending keys through the pseudo-terminal.
 #include "terminal_harness.h"
 
 #include <poll.h>

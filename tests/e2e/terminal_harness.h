@@ -1,3 +1,4 @@
+// TerminalHarness: a pseudo-terminal with an emulated screen.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The expected top-level screen: menu bar, title and help panels.
 #include "top_level_screen.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Expected top-level screens in both colour schemes.
 #pragma once
 
 #include "expected_screen.h"

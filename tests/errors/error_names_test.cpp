@@ -1,3 +1,4 @@
+// Tests of loading the error-name table.
 #include "errors/error_names.h"
 
 #include <gtest/gtest.h>

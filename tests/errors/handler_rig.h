@@ -1,3 +1,4 @@
+// A test machine whose file opens fail on cue, for the error handlers.
 #pragma once
 
 #include <deque>
@@ -6,7 +7,7 @@
 
 #include "platform/error_trap.h"
 #include "platform/files.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "support/test_machine.h"
 
 namespace korvex::testing {
@@ -47,12 +48,13 @@ struct HandlerRig {
     m.trap.set_end_hook([this] {
       ++m.ends;
       files.CloseAllFiles();
+      m.printer.Close();
     });
   }
 
   TestMachine m;
   FlakyFileSystem file_system{m.file_system};
-  Files files{file_system, m.trap, m.printer};
+  Files files{file_system, m.trap};
   Program program{m.console, m.keyboard, m.speaker, m.printer, files, m.trap};
 };
 

@@ -1,3 +1,4 @@
+// Tests of the error handlers and their screens.
 #include "errors/handlers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A test machine for the manual job with a hook before every key poll.
 #pragma once
 
 #include <functional>
@@ -5,7 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "support/test_machine.h"
 
 namespace korvex::testing {
@@ -43,7 +44,7 @@ struct JobRig {
   TestMachine m;
   HookedKeyboard keyboard;
   NotingFileSystem file_system{m.trap};
-  Files files{file_system, m.trap, m.printer};
+  Files files{file_system, m.trap};
   Program program{m.console, keyboard, m.speaker, m.printer, files, m.trap};
 };
 

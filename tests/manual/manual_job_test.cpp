@@ -1,3 +1,4 @@
+// Tests of the manual job: steps, retries, pause and abort.
 #include <gtest/gtest.h>
 
 #include <string>

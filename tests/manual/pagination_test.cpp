@@ -1,3 +1,4 @@
+// Tests of the manual's pagination on small fixtures.
 #include <gtest/gtest.h>
 
 #include <string>

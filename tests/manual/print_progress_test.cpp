@@ -1,3 +1,4 @@
+// Tests of the job bar, progress panel, pause and abort screens.
 #include "manual/print_progress.h"
 
 #include <gtest/gtest.h>

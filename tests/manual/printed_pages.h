@@ -1,3 +1,4 @@
+// The printed manual as its rules describe it, to build expected bytes.
 #pragma once
 
 #include <string>

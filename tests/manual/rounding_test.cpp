@@ -1,3 +1,4 @@
+// Tests of halfway-to-even rounding and centred titles.
 #include "manual/rounding.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the sample MANUAL.DAT printed against its golden.
 #include <gtest/gtest.h>
 
 #include <fstream>

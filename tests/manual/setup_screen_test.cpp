@@ -1,3 +1,4 @@
+// Tests of the print set-up screen.
 #include "manual/setup_screen.h"
 
 #include <gtest/gtest.h>

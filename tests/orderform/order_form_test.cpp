@@ -1,3 +1,4 @@
+// Tests of the order form's printed lines and its job.
 #include "orderform/order_form.h"
 
 #include <gtest/gtest.h>

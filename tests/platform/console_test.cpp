@@ -1,3 +1,4 @@
+// Tests of the console's writing, wrapping and scrolling rules.
 #include "platform/console.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the error trap: steps, retries and the end of the run.
 #include "platform/error_trap.h"
 
 #include <gtest/gtest.h>

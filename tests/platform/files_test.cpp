@@ -1,3 +1,4 @@
+// Tests of the file service's lines and records.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,11 @@ namespace korvex {
 namespace {
 
 using testing::MemoryFileSystem;
-using testing::RecordingPrinterDevice;
 
 struct FilesTest : ::testing::Test {
   ErrorTrap trap;
-  RecordingPrinterDevice printer_device{&trap};
-  Printer printer{printer_device, trap};
   MemoryFileSystem file_system;
-  Files files{file_system, trap, printer};
+  Files files{file_system, trap};
   std::vector<int> errors;
 
   // Reads `content` as file 1 line by line until the end of the file.
@@ -128,7 +126,7 @@ TEST_F(FilesTest, ReadFailureInTheMiddleIsRetriedFromTheSameLine) {
   EXPECT_TRUE(files.AtEndOfFile(1));
 }
 
-TEST_F(FilesTest, ClosingIgnoresFilesNotOpenAndCloseAllClosesThePrinter) {
+TEST_F(FilesTest, ClosingIgnoresFilesNotOpenAndCloseAllClosesEveryFile) {
   file_system.files["A.DAT"] = "a";
   files.OpenForReading(1, "A.DAT");
   files.OpenForRecords(2, "B.DAT", 4);
@@ -138,7 +136,6 @@ TEST_F(FilesTest, ClosingIgnoresFilesNotOpenAndCloseAllClosesThePrinter) {
   EXPECT_TRUE(files.IsOpen(2));
   files.CloseAllFiles();
   EXPECT_FALSE(files.IsOpen(2));
-  EXPECT_EQ(printer_device.closes, 1);
 }
 
 }  // namespace

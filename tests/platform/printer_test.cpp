@@ -1,3 +1,4 @@
+// Tests of the printer's line layout and steps.
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>

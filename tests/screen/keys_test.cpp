@@ -1,3 +1,4 @@
+// Tests of the key routines and the error tone.
 #include "screen/keys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the menu bar, title and help panels.
 #include "screen/panels.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the shared drawing routines.
 #include "screen/primitives.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the command line and the display choice.
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>

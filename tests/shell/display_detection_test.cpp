@@ -1,3 +1,4 @@
+// Tests of display detection and the brightness check.
 #include "shell/display_detection.h"
 
 #include <gtest/gtest.h>

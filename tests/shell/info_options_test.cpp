@@ -1,3 +1,4 @@
+// Tests of --help and --version.
 #include "shell/info_options.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of start-up and the main menu loop.
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A scripted keyboard that keeps a copy of the screen at each key.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Test doubles: scripted keyboard, recording printer, memory files.
 #include "support/doubles.h"
 
 #include <algorithm>

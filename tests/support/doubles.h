@@ -1,3 +1,4 @@
+// Test doubles for the devices the program talks to.
 #pragma once
 
 #include <deque>

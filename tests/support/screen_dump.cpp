@@ -1,3 +1,4 @@
+// Dumping the console's screen as text and colour maps.
 #include "support/screen_dump.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Screen dumps for golden comparisons.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Setting up the test machine's program.
 #include "support/test_machine.h"
 
 #include "screen/colour_scheme.h"
@@ -10,6 +11,7 @@ TestMachine::TestMachine(bool colour_display) {
   trap.set_end_hook([this] {
     ++ends;
     files.CloseAllFiles();
+    printer.Close();
   });
 }
 

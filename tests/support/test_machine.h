@@ -1,10 +1,11 @@
+// TestMachine: the whole program over test doubles.
 #pragma once
 
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "shell/program.h"
+#include "app/program.h"
 #include "support/doubles.h"
 
 namespace korvex::testing {
@@ -22,7 +23,7 @@ struct TestMachine {
   RecordingPrinterDevice printer_device{&trap};
   Printer printer{printer_device, trap};
   MemoryFileSystem file_system;
-  Files files{file_system, trap, printer};
+  Files files{file_system, trap};
   Program program{console, keyboard, speaker, printer, files, trap};
   int ends = 0;  // how often EndProgram ran its end hook
 };

@@ -1,0 +1,90 @@
+// Opening and reading files on the host, with errno mapped to error numbers.
+#include "platform/os/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/error_numbers.h"
+#include "platform/error_trap.h"
+
+namespace korvex {
+namespace {
+
+class PosixFile : public HostFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) RaiseError(FileErrorNumber(errno));
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RaiseError(FileErrorNumber(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    RaiseError(kPathFileAccessError);
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+}  // namespace
+
+// Host conditions and the error numbers they raise when a file is opened or
+// read.
+int FileErrorNumber(int error) {
+  switch (error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kPathFileAccessError;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+      return kPermissionDenied;
+    case ENOMEDIUM:
+      return kDiskNotReady;
+    case EMEDIUMTYPE:
+      return kDiskMediaError;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+std::unique_ptr<HostFile> PosixFileSystem::OpenExisting(const std::string& name) {
+  return Open(name, O_RDONLY);
+}
+
+std::unique_ptr<HostFile> PosixFileSystem::OpenOrCreate(const std::string& name) {
+  return Open(name, O_RDONLY | O_CREAT);
+}
+
+}  // namespace korvex

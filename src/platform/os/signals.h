@@ -1,0 +1,37 @@
+// The program's signals: termination, stop and resume, window size.
+#pragma once
+
+#include <functional>
+
+namespace korvex {
+
+// The program's signals. Handlers only record what arrived and wake the
+// waits through a self-pipe; the waits act on it.
+//
+// Installs the handlers for SIGINT, SIGTERM, SIGHUP (end the run),
+// SIGWINCH (resize), SIGTSTP and SIGCONT (suspend and resume), and ignores
+// SIGPIPE.
+void InstallSignalHandlers();
+// A descriptor that becomes readable when a signal has arrived; every wait
+// of the program polls it beside what it waits for. -1 before
+// InstallSignalHandlers (poll then ignores it).
+int SignalWakeFd();
+// Drains the wake descriptor; call after it became readable. What arrived
+// stays recorded until CheckTerminationSignal acts on it.
+void DrainSignalWake();
+// When SIGINT, SIGTERM or SIGHUP has arrived, ends the run: throws
+// ProgramEnd with status 128 + the signal's number. Otherwise carries out
+// what else has arrived through the hooks below: a stop (Ctrl+Z), a
+// resumption, a change of the window's size. Every wait calls it.
+void CheckTerminationSignal();
+
+// What the terminal does about the signals that concern it. The hooks run
+// inside CheckTerminationSignal, never in a signal handler.
+struct SignalHooks {
+  std::function<void()> before_stop;   // Ctrl+Z: give the terminal back
+  std::function<void()> after_resume;  // continued: take it again, redraw
+  std::function<void()> on_resize;     // the window's size changed
+};
+void SetSignalHooks(SignalHooks hooks);
+
+}  // namespace korvex

@@ -1,0 +1,36 @@
+// Choosing the printer device from KORVEX_PRINTER, and the printer timeout.
+#include "platform/printer/printer_destination.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace korvex {
+namespace {
+
+constexpr std::string_view kDefaultPrinter = "/dev/lp0";
+
+}  // namespace
+
+std::chrono::milliseconds PrinterTimeout(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return kPrinterTimeout;
+  char* end = nullptr;
+  const double seconds = std::strtod(setting, &end);
+  if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0) return kPrinterTimeout;
+  const double limit = std::chrono::duration<double>(kPrinterTimeout).count();
+  const double milliseconds = std::ceil(std::min(seconds, limit) * 1000);
+  return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(milliseconds));
+}
+
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
+                                                      std::chrono::milliseconds timeout) {
+  if (setting.starts_with('|')) return MakeCommandPrinter(std::string(setting.substr(1)), timeout);
+  return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout);
+}
+
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting) {
+  return MakePrinterDestination(setting, PrinterTimeout(std::getenv("KORVEX_PRINTER_TIMEOUT")));
+}
+
+}  // namespace korvex

@@ -1,0 +1,43 @@
+// The printer destinations: path, spooler command, and the setting that picks one.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/printer.h"
+
+namespace korvex {
+
+// A printer device node, a FIFO or a regular file, told apart when it is
+// opened. A regular file is appended to, and created (mode 0644 less the
+// umask) when it is missing, except under /dev, where a missing path is a
+// printer that is not there.
+std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::milliseconds timeout);
+
+// A spooler command run by /bin/sh -c, one run per print job: the job's
+// bytes go to its standard input, and releasing the job waits for it to
+// finish. Its output goes to /dev/null so it cannot disturb the screen.
+std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
+                                                  std::chrono::milliseconds timeout);
+
+
+// How long a printer step may go without progress before it fails with a
+// device timeout.
+inline constexpr std::chrono::milliseconds kPrinterTimeout{30000};
+
+// The timeout that the KORVEX_PRINTER_TIMEOUT setting asks for: a number of
+// seconds (fractions allowed) that can only shorten kPrinterTimeout. Unset,
+// empty, malformed or non-positive settings leave it as it is.
+std::chrono::milliseconds PrinterTimeout(const char* setting);
+
+// The printer device named by the KORVEX_PRINTER setting: unset or empty
+// for /dev/lp0, a path for a device, FIFO or file, "|command" for a spooler
+// command run by /bin/sh. Nothing is opened until the first write. The
+// timeout comes from KORVEX_PRINTER_TIMEOUT.
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting);
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
+                                                      std::chrono::milliseconds timeout);
+
+}  // namespace korvex

@@ -1,0 +1,14 @@
+// ProgramEnd: how the end of the run travels from deep inside it to the entry point.
+#pragma once
+
+namespace korvex {
+
+// Thrown when the run ends (EndProgram, a termination signal, a lost
+// terminal); the program's entry point catches it and ends the process with
+// its status after restoring the terminal. Tests catch it to see that the
+// program ended.
+struct ProgramEnd {
+  int status = 0;
+};
+
+}  // namespace korvex

@@ -1,0 +1,211 @@
+// Turning the terminal's bytes and escape sequences into PC key codes.
+#include "platform/terminal/key_decoder.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/terminal/key_table.h"
+
+namespace korvex {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
+bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
+// rxvt ends modified editing keys with '$' (shift), which would otherwise
+// be an intermediate byte.
+bool IsFinalByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || b == '$'; }
+
+// The key text of an ordinary character typed on its own.
+std::string PlainKey(unsigned char b) {
+  switch (b) {
+    case 0x00:
+      return {};  // Ctrl+Space: no PC key text
+    case '\n':
+    case '\r':
+      return "\r";
+    case 0x7F:
+    case 0x08:
+      return "\b";
+    default:
+      return std::string(1, static_cast<char>(b));
+  }
+}
+
+std::string CharacterKey(char32_t code_point) {
+  if (code_point < 0x80) return {};  // an overlong form of an ASCII byte
+  const auto code = UnicodeToCp437(code_point);
+  return code ? std::string(1, static_cast<char>(*code)) : std::string();
+}
+
+int Utf8Length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// A complete control sequence with its modifier parameter dropped: CSI 1;5A
+// becomes CSI A, CSI 15;2~ becomes CSI 15~, SS3 5P becomes SS3 P, rxvt's
+// CSI 2^ becomes CSI 2~.
+std::string Normalise(std::string_view sequence) {
+  const char introducer = sequence[1];
+  std::string parameters(sequence.substr(2, sequence.size() - 3));
+  char final = sequence.back();
+  if (final == '^' || final == '$' || final == '@') final = '~';
+  const auto semicolon = parameters.find(';');
+  if (semicolon != std::string::npos) parameters.erase(semicolon);
+  if (introducer == 'O' || (final != '~' && parameters == "1")) parameters.clear();
+  return std::string{kEsc, introducer} + parameters + final;
+}
+
+}  // namespace
+
+std::string ExtendedKey(int scan_code) {
+  return std::string(1, '\0') + static_cast<char>(scan_code);
+}
+
+KeyDecoder::KeyDecoder(Options options) : options_(std::move(options)) {
+  table_ = options_.extra_sequences;
+  for (const KeySequence& entry : BuiltInKeySequences()) {
+    const bool named = std::any_of(table_.begin(), table_.end(),
+                                   [&](const KeySequence& e) { return e.bytes == entry.bytes; });
+    if (!named) table_.push_back(entry);
+  }
+  std::erase_if(table_,
+                [](const KeySequence& e) { return e.bytes.size() < 2 || e.bytes[0] != kEsc; });
+}
+
+void KeyDecoder::Feed(std::string_view bytes, KeyTime now) {
+  if (bytes.empty()) return;
+  if (pending_.empty()) pending_since_ = now;
+  pending_.append(bytes);
+  last_feed_ = now;
+  Decode(now);
+}
+
+std::optional<std::string> KeyDecoder::Next(KeyTime now) {
+  if (!HasKey(now)) return std::nullopt;
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+bool KeyDecoder::HasKey(KeyTime now) {
+  Decode(now);
+  return !keys_.empty();
+}
+
+std::optional<KeyTime> KeyDecoder::Deadline() const {
+  if (pending_.empty() || !pending_since_) return std::nullopt;
+  return *pending_since_ + options_.escape_delay;
+}
+
+void KeyDecoder::Decode(KeyTime now) {
+  while (!pending_.empty()) {
+    const bool final = now >= *Deadline();
+    const Step step = DecodeOne(pending_, final);
+    if (step.partial) return;
+    if (!step.key.empty()) keys_.push_back(step.key);
+    pending_.erase(0, std::max<std::size_t>(step.length, 1));
+    // What is left arrived with the latest bytes at the earliest.
+    pending_since_ = last_feed_;
+  }
+  pending_since_.reset();
+}
+
+KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead == static_cast<unsigned char>(kEsc)) return DecodeEscape(bytes, final);
+  if (lead < 0x80) return {false, 1, PlainKey(lead)};
+  return DecodeHighByte(bytes, final);
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool final) const {
+  if (bytes.size() == 1) return final ? Step{false, 1, "\x1b"} : Step{true, 0, {}};
+  int scan_code = 0;
+  if (const std::size_t length = LongestMatch(bytes, scan_code)) {
+    return {false, length, ExtendedKey(scan_code)};
+  }
+  if (!final && IsPrefixOfSequence(bytes)) return {true, 0, {}};
+  const char second = bytes[1];
+  if ((second == '[' || second == 'O') && (bytes.size() > 2 || !final)) {
+    return DecodeControlSequence(bytes, final);
+  }
+  if (second == kEsc) {
+    // Esc before a sequence: the sequence with Alt held; the key is the same.
+    const Step inner = DecodeEscape(bytes.substr(1), final);
+    if (inner.partial) return inner;
+    if (inner.key.size() == 2) return {false, inner.length + 1, inner.key};
+    return {false, 1, "\x1b"};
+  }
+  // Alt+letter arrives as Esc and the letter together; an Esc that has
+  // waited out the delay was a key of its own.
+  if (const auto letter = LetterScanCode(second); letter && !final) {
+    return {false, 2, ExtendedKey(*letter)};
+  }
+  return {false, 1, "\x1b"};  // Esc; what follows is a key of its own
+}
+
+KeyDecoder::Step KeyDecoder::DecodeControlSequence(std::string_view bytes, bool final) const {
+  std::size_t at = 2;
+  while (at < bytes.size() && IsParameterByte(static_cast<unsigned char>(bytes[at]))) ++at;
+  while (at < bytes.size() && bytes[at] != '$' &&
+         IsIntermediateByte(static_cast<unsigned char>(bytes[at]))) {
+    ++at;
+  }
+  if (at >= bytes.size()) return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
+  if (!IsFinalByte(static_cast<unsigned char>(bytes[at]))) return {false, at, {}};
+  const std::size_t length = at + 1;
+  const auto scan_code = Lookup(Normalise(bytes.substr(0, length)));
+  return {false, length, scan_code ? ExtendedKey(*scan_code) : std::string()};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view bytes, bool final) const {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (!options_.utf8) {
+    const auto code_point = options_.single_byte ? options_.single_byte(lead) : std::nullopt;
+    return {false, 1, code_point ? CharacterKey(*code_point) : std::string()};
+  }
+  const int length = Utf8Length(lead);
+  if (length == 0) return {false, 1, {}};
+  char32_t code_point = lead & (0x7F >> length);
+  for (int k = 1; k < length; ++k) {
+    if (static_cast<std::size_t>(k) >= bytes.size()) {
+      return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
+    }
+    const auto b = static_cast<unsigned char>(bytes[k]);
+    if (!IsContinuation(b)) return {false, static_cast<std::size_t>(k), {}};
+    code_point = (code_point << 6) | (b & 0x3F);
+  }
+  return {false, static_cast<std::size_t>(length), CharacterKey(code_point)};
+}
+
+std::optional<int> KeyDecoder::Lookup(std::string_view bytes) const {
+  for (const KeySequence& entry : table_) {
+    if (entry.bytes == bytes) return entry.scan_code;
+  }
+  return std::nullopt;
+}
+
+std::size_t KeyDecoder::LongestMatch(std::string_view bytes, int& scan_code) const {
+  std::size_t best = 0;
+  for (const KeySequence& entry : table_) {
+    if (entry.bytes.size() > best && bytes.starts_with(entry.bytes)) {
+      best = entry.bytes.size();
+      scan_code = entry.scan_code;
+    }
+  }
+  return best;
+}
+
+bool KeyDecoder::IsPrefixOfSequence(std::string_view bytes) const {
+  return std::any_of(table_.begin(), table_.end(), [&](const KeySequence& entry) {
+    return entry.bytes.size() > bytes.size() && std::string_view(entry.bytes).starts_with(bytes);
+  });
+}
+
+}  // namespace korvex

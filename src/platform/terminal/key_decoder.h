@@ -1,0 +1,82 @@
+// KeyDecoder: the terminal's input bytes as PC keys.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvex {
+
+// Time as the key decoder sees it: milliseconds on a steady clock. The
+// decoder takes it as a parameter so that its timeouts can be driven by hand.
+using KeyTime = std::chrono::milliseconds;
+
+// The bytes a terminal sends for one extended key, and the key's PC scan code.
+struct KeySequence {
+  std::string bytes;
+  int scan_code = 0;
+};
+
+// The key text of an extended key: a zero byte, then the scan code.
+std::string ExtendedKey(int scan_code);
+
+// Turns the bytes a terminal sends into key texts as the keyboard poll
+// delivers them: one character for an ordinary key, a zero byte and the
+// scan code for an extended key. Escape sequences of xterm, VT220, rxvt,
+// the Linux console and PuTTY are decoded from one table, with modifier
+// parameters ignored; a partial sequence waits at most `escape_delay` for
+// the rest, so a lone Esc is delivered once that time has passed. Keys are
+// kept in the order they were typed until they are taken.
+class KeyDecoder {
+ public:
+  struct Options {
+    // Characters above 127 arrive as UTF-8; otherwise as single bytes of the
+    // locale's character set, decoded by `single_byte`.
+    bool utf8 = true;
+    std::function<std::optional<char32_t>(unsigned char)> single_byte;
+    KeyTime escape_delay{25};
+    // Sequences the terminal's description names; they win over the table.
+    std::vector<KeySequence> extra_sequences;
+  };
+
+  KeyDecoder() : KeyDecoder(Options{}) {}
+  explicit KeyDecoder(Options options);
+
+  // Bytes read from the terminal at time `now`.
+  void Feed(std::string_view bytes, KeyTime now);
+  // The next key typed, if one is complete at `now`.
+  std::optional<std::string> Next(KeyTime now);
+  bool HasKey(KeyTime now);
+  // When the partial sequence now waiting will be given up; nothing when
+  // no partial sequence waits.
+  std::optional<KeyTime> Deadline() const;
+
+ private:
+  struct Step {
+    bool partial = false;    // more bytes are needed
+    std::size_t length = 0;  // bytes consumed
+    std::string key;         // empty when the bytes give no key
+  };
+
+  void Decode(KeyTime now);
+  Step DecodeOne(std::string_view bytes, bool final) const;
+  Step DecodeEscape(std::string_view bytes, bool final) const;
+  Step DecodeControlSequence(std::string_view bytes, bool final) const;
+  Step DecodeHighByte(std::string_view bytes, bool final) const;
+  std::optional<int> Lookup(std::string_view bytes) const;
+  std::size_t LongestMatch(std::string_view bytes, int& scan_code) const;
+  bool IsPrefixOfSequence(std::string_view bytes) const;
+
+  Options options_;
+  std::vector<KeySequence> table_;
+  std::string pending_;
+  std::optional<KeyTime> pending_since_;
+  KeyTime last_feed_{};
+  std::deque<std::string> keys_;
+};
+
+}  // namespace korvex

@@ -1,0 +1,54 @@
+// ScreenWriter: the bytes that bring the terminal's screen up to date.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/screen_buffer.h"
+#include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_glyphs.h"
+
+namespace korvex {
+
+struct WriterOptions {
+  ColourDepth depth = ColourDepth::kSixteen;
+  GlyphTable glyphs = MakeGlyphTable({});
+  // The terminal's strings that enter and leave its line-drawing set; both
+  // are needed when a glyph is `alternate`.
+  std::string enter_line_drawing;
+  std::string exit_line_drawing;
+};
+
+// Turns the 80 x 25 screen into the bytes that show it at the top left of
+// a terminal: cursor positions, colours and glyphs, and nothing of the
+// screen's text as a control character. It keeps what the terminal shows
+// and sends only the cells that differ. It never prints in the last column
+// and then further, so the terminal neither wraps nor scrolls by itself.
+class ScreenWriter {
+ public:
+  explicit ScreenWriter(WriterOptions options = {});
+
+  // The bytes that make the terminal show `screen`. After Invalidate (and
+  // at first) they clear the terminal and draw every cell.
+  std::string Update(const ScreenBuffer& screen);
+  // Forgets what the terminal shows: it was cleared or changed outside.
+  void Invalidate();
+  // The bytes that leave the line-drawing set and reset the attributes.
+  std::string ResetAttributes();
+
+ private:
+  void AppendCell(std::string& out, int row, int column, const Cell& cell);
+  void MoveTo(std::string& out, int row, int column);
+  void SetPen(std::string& out, const std::string& sgr);
+  void SetLineDrawing(std::string& out, bool on);
+
+  WriterOptions options_;
+  bool line_drawing_resets_with_pen_ = false;
+  std::optional<ScreenBuffer> shown_;
+  int cursor_row_ = 0;  // 0 when not known
+  int cursor_column_ = 0;
+  std::string pen_;  // SGR parameters in force; empty when not known
+  std::optional<bool> line_drawing_;
+};
+
+}  // namespace korvex

@@ -1,0 +1,237 @@
+// The glyph table: what the terminal is sent for each code page 437 character.
+#include "platform/terminal/terminal_glyphs.h"
+
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace korvex {
+namespace {
+
+// ASCII stand-ins for every code; box-drawing codes are worked out from
+// their lines instead (BoxStandIn).
+constexpr std::string_view kStandIns =
+    " oo*****"
+    "*oooodd*"
+    "><|!PS-|"
+    "^v><L-^v"
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "Cueaaaac"
+    "eeeiiiAA"
+    "EaAooouu"
+    "yOUcLYPf"
+    "aiounNao"
+    "?--%%!<>"
+    "###+++++"
+    "++++++++"
+    "++++++++"
+    "++++++++"
+    "++++++++"
+    "+++#####"
+    "aBGpSsut"
+    "FTOd8fen"
+    "=+><()/~"
+    "o..vn2# ";
+static_assert(kStandIns.size() == 256);
+
+// The lines of a box-drawing character: which sides it reaches.
+enum Side : unsigned { kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kDouble = 16 };
+
+struct BoxLines {
+  unsigned char code;
+  unsigned sides;
+};
+
+constexpr BoxLines kBoxes[] = {
+    {0xB3, kUp | kDown},
+    {0xB4, kUp | kDown | kLeft},
+    {0xB5, kUp | kDown | kLeft | kDouble},
+    {0xB6, kUp | kDown | kLeft},
+    {0xB7, kDown | kLeft},
+    {0xB8, kDown | kLeft},
+    {0xB9, kUp | kDown | kLeft},
+    {0xBA, kUp | kDown},
+    {0xBB, kDown | kLeft},
+    {0xBC, kUp | kLeft},
+    {0xBD, kUp | kLeft},
+    {0xBE, kUp | kLeft},
+    {0xBF, kDown | kLeft},
+    {0xC0, kUp | kRight},
+    {0xC1, kUp | kLeft | kRight},
+    {0xC2, kDown | kLeft | kRight},
+    {0xC3, kUp | kDown | kRight},
+    {0xC4, kLeft | kRight},
+    {0xC5, kUp | kDown | kLeft | kRight},
+    {0xC6, kUp | kDown | kRight | kDouble},
+    {0xC7, kUp | kDown | kRight},
+    {0xC8, kUp | kRight},
+    {0xC9, kDown | kRight},
+    {0xCA, kUp | kLeft | kRight | kDouble},
+    {0xCB, kDown | kLeft | kRight | kDouble},
+    {0xCC, kUp | kDown | kRight},
+    {0xCD, kLeft | kRight | kDouble},
+    {0xCE, kUp | kDown | kLeft | kRight | kDouble},
+    {0xCF, kUp | kLeft | kRight | kDouble},
+    {0xD0, kUp | kLeft | kRight},
+    {0xD1, kDown | kLeft | kRight | kDouble},
+    {0xD2, kDown | kLeft | kRight},
+    {0xD3, kUp | kRight},
+    {0xD4, kUp | kRight},
+    {0xD5, kDown | kRight},
+    {0xD6, kDown | kRight},
+    {0xD7, kUp | kDown | kLeft | kRight},
+    {0xD8, kUp | kDown | kLeft | kRight | kDouble},
+    {0xD9, kUp | kLeft},
+    {0xDA, kDown | kRight},
+};
+
+std::optional<unsigned> BoxSides(unsigned char code) {
+  for (const BoxLines& box : kBoxes) {
+    if (box.code == code) return box.sides;
+  }
+  return std::nullopt;
+}
+
+// The VT100 line-drawing character with the same lines.
+char BoxLineDrawing(unsigned sides) {
+  switch (sides & ~kDouble) {
+    case kLeft | kRight:
+      return 'q';
+    case kUp | kDown:
+      return 'x';
+    case kDown | kRight:
+      return 'l';
+    case kDown | kLeft:
+      return 'k';
+    case kUp | kRight:
+      return 'm';
+    case kUp | kLeft:
+      return 'j';
+    case kUp | kDown | kRight:
+      return 't';
+    case kUp | kDown | kLeft:
+      return 'u';
+    case kUp | kLeft | kRight:
+      return 'v';
+    case kDown | kLeft | kRight:
+      return 'w';
+    default:
+      return 'n';
+  }
+}
+
+char BoxStandIn(unsigned sides) {
+  switch (sides) {
+    case kLeft | kRight:
+      return '-';
+    case kLeft | kRight | kDouble:
+      return '=';
+    case kUp | kDown:
+    case kUp | kDown | kDouble:
+      return '|';
+    default:
+      return '+';
+  }
+}
+
+// VT100 line-drawing characters that can stand for a code, best first.
+std::string LineDrawingCandidates(unsigned char code) {
+  if (const auto sides = BoxSides(code)) return std::string(1, BoxLineDrawing(*sides));
+  switch (code) {
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return "a";
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE:
+      return "0a";
+    case 0xF8:
+      return "f";
+    case 0xF1:
+      return "g";
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return "~";
+    case 0xF3:
+      return "y";
+    case 0xF2:
+      return "z";
+    case 0xE3:
+      return "{";
+    case 0x9C:
+      return "}";
+    case 0x04:
+      return "`";
+    case 0x18:
+    case 0x1E:
+      return "-";
+    case 0x19:
+    case 0x1F:
+      return ".";
+    case 0x1A:
+    case 0x10:
+      return "+";
+    case 0x1B:
+    case 0x11:
+      return ",";
+    default:
+      return {};
+  }
+}
+
+std::map<char, char> ParsePairs(std::string_view pairs) {
+  std::map<char, char> map;
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) map[pairs[i]] = pairs[i + 1];
+  return map;
+}
+
+Glyph LocaleGlyph(unsigned char code, const GlyphOptions& options,
+                  const std::map<char, char>& line_drawing) {
+  const char32_t code_point = Cp437ToUnicode(code);
+  if (code_point >= 0x20 && code_point < 0x7F)
+    return {std::string(1, static_cast<char>(code_point))};
+  if (options.locale_encode) {
+    const std::string native = options.locale_encode(code_point);
+    if (!native.empty() && IsPrintableText(native)) return {native};
+  }
+  for (const char wanted : LineDrawingCandidates(code)) {
+    const auto found = line_drawing.find(wanted);
+    if (found != line_drawing.end() && IsPrintableText(std::string(1, found->second))) {
+      return {std::string(1, found->second), true};
+    }
+  }
+  const auto sides = BoxSides(code);
+  return {std::string(1, sides ? BoxStandIn(*sides) : kStandIns[code])};
+}
+
+}  // namespace
+
+bool IsPrintableText(std::string_view bytes) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x20 || (b >= 0x7F && b < 0xA0)) return false;
+  }
+  return true;
+}
+
+GlyphTable MakeGlyphTable(const GlyphOptions& options) {
+  GlyphTable table;
+  const auto line_drawing = ParsePairs(options.line_drawing_pairs);
+  for (int code = 0; code < 256; ++code) {
+    const auto c = static_cast<unsigned char>(code);
+    table[c] =
+        options.utf8 ? Glyph{Utf8(Cp437ToUnicode(c))} : LocaleGlyph(c, options, line_drawing);
+  }
+  return table;
+}
+
+}  // namespace korvex

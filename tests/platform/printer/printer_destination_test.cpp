@@ -1,0 +1,273 @@
+// Tests of the printer destinations on real devices, FIFOs, files and commands.
+#include "platform/printer/printer_destination.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error_numbers.h"
+
+namespace korvex {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Opens the reading end of a FIFO without waiting for a writer.
+int OpenReader(const fs::path& fifo) {
+  return ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Everything the FIFO holds at the moment.
+std::string Drain(int reader) {
+  std::string got;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n <= 0) return got;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// A real destination in a fresh temporary folder, with a handler that
+// records each error number and then ends the program (or does what the
+// test asks).
+struct DestinationTest : ::testing::Test {
+  fs::path folder;
+  ErrorTrap trap;
+  std::vector<int> errors;
+  std::unique_ptr<PrinterDevice> device;
+  std::unique_ptr<Printer> printer;
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "korvex-printer-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    ArmHandler(nullptr);
+  }
+  void TearDown() override {
+    printer.reset();
+    device.reset();
+    fs::remove_all(folder);
+  }
+
+  void Use(const std::string& setting, milliseconds timeout = milliseconds(5000)) {
+    printer.reset();
+    device = MakePrinterDestination(setting, timeout);
+    printer = std::make_unique<Printer>(*device, trap);
+  }
+
+  // After recording the error, `then` runs; without it the program ends.
+  void ArmHandler(std::function<void()> then) {
+    trap.ArmErrorHandler("test", [this, then] {
+      errors.push_back(trap.CurrentErrorNumber());
+      if (then) {
+        then();
+      } else {
+        trap.EndProgram();
+      }
+    });
+  }
+
+  // Runs `step`; returns the error number it raised, or 0.
+  int Raised(const std::function<void()>& step) {
+    errors.clear();
+    try {
+      step();
+    } catch (const ProgramEnd&) {
+    }
+    return errors.empty() ? 0 : errors.back();
+  }
+  int Send(const std::string& text) {
+    return Raised([&] { printer->PrinterSend({text}, true); });
+  }
+  int Release() {
+    return Raised([&] { printer->Release(); });
+  }
+};
+
+TEST_F(DestinationTest, TimeoutSettingCanOnlyShortenTheWait) {
+  const struct {
+    const char* setting;
+    milliseconds timeout;
+  } cases[] = {
+      {nullptr, milliseconds(30000)}, {"", milliseconds(30000)},   {"1", milliseconds(1000)},
+      {"0.25", milliseconds(250)},    {"45", milliseconds(30000)}, {"0", milliseconds(30000)},
+      {"-2", milliseconds(30000)},    {"2s", milliseconds(30000)}, {"abc", milliseconds(30000)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrinterTimeout(c.setting), c.timeout) << (c.setting ? c.setting : "unset");
+  }
+}
+
+TEST_F(DestinationTest, FullDeviceIsOutOfPaper) {
+  Use("/dev/full");
+  EXPECT_EQ(Send("page"), kOutOfPaper);
+  // The failed step closed the device; the next one opens it again.
+  EXPECT_EQ(Send("page"), kOutOfPaper);
+}
+
+TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
+  const bool no_lp0 = !fs::exists("/dev/lp0");
+  const struct {
+    const char* what;
+    std::string setting;
+    bool applies;
+  } cases[] = {
+      {"missing device node", "/dev/korvex-no-such-printer", true},
+      {"default printer on a machine without one", "", no_lp0},
+      {"file in a missing folder", (folder / "missing" / "out.prn").string(), true},
+      {"a folder", folder.string(), true},
+  };
+  for (const auto& c : cases) {
+    if (!c.applies) continue;
+    Use(c.setting);
+    EXPECT_EQ(Send("text"), kDeviceUnavailable) << c.what;
+  }
+  EXPECT_FALSE(fs::exists("/dev/korvex-no-such-printer"));
+}
+
+TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsEachStepAtOnce) {
+  const fs::path out = folder / "printer.out";
+  std::ofstream(out, std::ios::binary) << "earlier job\r\n";
+  Use(out.string());
+  EXPECT_EQ(Send("first"), 0);
+  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\n");
+  EXPECT_EQ(Send("second"), 0);
+  EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(Send("next job"), 0);
+  EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\nnext job\r\n");
+}
+
+TEST_F(DestinationTest, MissingFileIsCreatedWithTheUmaskApplied) {
+  const fs::path out = folder / "new.out";
+  const mode_t previous = ::umask(027);
+  Use(out.string());
+  const int error = Send("x");
+  ::umask(previous);
+  EXPECT_EQ(error, 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(out.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReadFile(out), "x\r\n");
+}
+
+TEST_F(DestinationTest, FifoWithoutReaderFaultsAndTheRetriedStepReachesTheNextReader) {
+  const fs::path fifo = folder / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Use(fifo.string());
+  int reader = -1;
+  ArmHandler([&] {
+    reader = OpenReader(fifo);
+    trap.RetryFailedStep();
+  });
+
+  // Nobody reads yet: a fault; the handler starts a reader and retries.
+  EXPECT_EQ(Send("first line"), kDeviceFault);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Drain(reader), "first line\r\n");
+
+  // The reader goes away in the middle of the job; a new one gets the
+  // failed step whole, from its first character.
+  ::close(reader);
+  reader = -1;
+  EXPECT_EQ(Send("second line"), kDeviceFault);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Drain(reader), "second line\r\n");
+  EXPECT_EQ(Send("third line"), 0);
+  EXPECT_EQ(Drain(reader), "third line\r\n");
+  ::close(reader);
+}
+
+// Sends 72-byte steps until one fails; returns its error number.
+int SendUntilFailure(DestinationTest& test, int most_steps) {
+  for (int i = 0; i < most_steps; ++i) {
+    const int error = test.Send(std::string(70, 'x'));
+    if (error != 0) return error;
+  }
+  return 0;
+}
+
+TEST_F(DestinationTest, FifoReaderThatStopsReadingTimesOut) {
+  const fs::path fifo = folder / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = OpenReader(fifo);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETPIPE_SZ, 4096);  // fills sooner; the test holds either way
+  Use(fifo.string(), milliseconds(1000));
+  EXPECT_EQ(SendUntilFailure(*this, 10000), kDeviceTimeout);
+  ::close(reader);
+}
+
+TEST_F(DestinationTest, DeviceThatStopsTakingDataTimesOut) {
+  // A pseudo-terminal whose other side never reads is a character device
+  // that stops accepting bytes, as a busy printer does.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  Use(::ptsname(master), milliseconds(1000));
+  EXPECT_EQ(SendUntilFailure(*this, 100000), kDeviceTimeout);
+  ::close(master);
+}
+
+TEST_F(DestinationTest, SpoolerCommandReceivesEachJobWhenItIsReleased) {
+  const fs::path out = folder / "spooled";
+  Use("|cat >> '" + out.string() + "'; echo END >> '" + out.string() + "'");
+  EXPECT_EQ(Send("one"), 0);
+  EXPECT_EQ(Send("two"), 0);
+  EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(ReadFile(out), "one\r\ntwo\r\nEND\n");
+  EXPECT_EQ(Send("three"), 0);
+  EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(ReadFile(out), "one\r\ntwo\r\nEND\nthree\r\nEND\n");
+}
+
+TEST_F(DestinationTest, SpoolerCommandFailures) {
+  const struct {
+    const char* what;
+    std::string command;
+    int number;
+    bool at_release;  // every step goes out and releasing the job fails
+  } cases[] = {
+      {"reads the job, then fails", "cat > /dev/null; exit 3", kDeviceIoError, true},
+      {"fails at once", "exit 3", kDeviceIoError, false},
+      {"killed", "cat > /dev/null; kill -9 $$", kDeviceIoError, true},
+      {"command not found", "korvex-no-such-command", kDeviceUnavailable, false},
+      {"empty command", "  ", kDeviceUnavailable, false},
+      {"stops reading and succeeds", "head -c 3 > /dev/null", kDeviceFault, false},
+      {"does not finish", "cat > /dev/null; sleep 2", kDeviceTimeout, true},
+  };
+  for (const auto& c : cases) {
+    Use("|" + c.command, milliseconds(500));
+    int number = 0;
+    // 100 steps of 1000 characters: more than a pipe holds.
+    for (int i = 0; i < 100 && number == 0; ++i) number = Send(std::string(1000, 'p'));
+    const bool steps_went_out = number == 0;
+    if (steps_went_out) number = Release();
+    EXPECT_EQ(number, c.number) << c.what;
+    if (c.at_release) {
+      EXPECT_TRUE(steps_went_out) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,216 @@
+// Tests of decoding the terminals' key sequences.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string Ext(int scan_code) { return ExtendedKey(scan_code); }
+
+// Every key the decoder gives for `bytes` arriving at once, read 1 s later.
+std::vector<std::string> KeysFor(const std::string& bytes, KeyDecoder decoder = KeyDecoder()) {
+  decoder.Feed(bytes, milliseconds(0));
+  std::vector<std::string> keys;
+  while (auto key = decoder.Next(milliseconds(1000))) keys.push_back(*key);
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeyDecoderTable, BytesFromTheTerminalGiveTheseKeys) {
+  EXPECT_EQ(KeysFor(GetParam().bytes), GetParam().keys);
+}
+
+const Case kCases[] = {
+    // Ordinary keys.
+    {"letters_and_digits", "aZ7", {"a", "Z", "7"}},
+    {"enter_as_cr", "\r", {"\r"}},
+    {"enter_as_lf", "\n", {"\r"}},
+    {"backspace_as_del", "\x7f", {"\b"}},
+    {"backspace_as_ctrl_h", "\x08", {"\b"}},
+    {"tab", "\t", {"\t"}},
+    {"ctrl_letters", "\x01\x11\x13\x1a", {"\x01", "\x11", "\x13", "\x1a"}},
+    {"ctrl_space_gives_nothing", std::string("\0a", 2), {"a"}},
+    // Cursor and editing keys in every terminal's form.
+    {"xterm_arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {Ext(72), Ext(80), Ext(75), Ext(77)}},
+    {"application_arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {Ext(72), Ext(80), Ext(75), Ext(77)}},
+    {"rxvt_shifted_arrows", "\x1b[a\x1bOd", {Ext(72), Ext(75)}},
+    {"xterm_home_end", "\x1b[H\x1b[F\x1bOH\x1bOF", {Ext(71), Ext(79), Ext(71), Ext(79)}},
+    {"vt220_home_end", "\x1b[1~\x1b[4~", {Ext(71), Ext(79)}},
+    {"rxvt_home_end", "\x1b[7~\x1b[8~", {Ext(71), Ext(79)}},
+    {"editing_keypad", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Ext(82), Ext(83), Ext(73), Ext(81)}},
+    // Function keys.
+    {"vt100_f1_to_f4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
+    {"rxvt_putty_f1_to_f4",
+     "\x1b[11~\x1b[12~\x1b[13~\x1b[14~",
+     {Ext(59), Ext(60), Ext(61), Ext(62)}},
+    {"linux_f1_to_f5",
+     "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+     {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+    {"f5_to_f12",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     {Ext(63), Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
+    // Modifier parameters are dropped.
+    {"xterm_ctrl_up", "\x1b[1;5A", {Ext(72)}},
+    {"xterm_shift_f1", "\x1b[1;2P", {Ext(59)}},
+    {"xterm_ctrl_delete", "\x1b[3;5~", {Ext(83)}},
+    {"xterm_alt_f5", "\x1b[15;3~", {Ext(63)}},
+    {"old_xterm_ss3_modifier", "\x1bO5P", {Ext(59)}},
+    {"rxvt_ctrl_and_shift_editing", "\x1b[3^\x1b[2$\x1b[5@", {Ext(83), Ext(82), Ext(73)}},
+    {"meta_prefixed_arrow", "\x1b\x1b[A", {Ext(72)}},
+    // Alt+letter gives the letter key's scan code.
+    {"alt_letters",
+     "\x1bq\x1bP\x1b"
+     "a\x1bL\x1bz\x1bM",
+     {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
+    {"alt_non_letter_is_esc_then_the_key",
+     "\x1b"
+     "1",
+     {"\x1b", "1"}},
+    // Sequences the table does not know give nothing, and what follows survives.
+    {"unknown_csi_dropped", "\x1b[99~x", {"x"}},
+    {"focus_report_dropped", "\x1b[Iq", {"q"}},
+    // Keys typed ahead keep their order.
+    {"type_ahead_order", "m\x1bOPx\r", {"m", Ext(59), "x", "\r"}},
+    // UTF-8 input becomes code page 437 where a glyph exists.
+    {"utf8_accented", "\xc3\xa9\xc3\x87", {"\x82", "\x80"}},
+    {"utf8_box_and_block", "\xe2\x95\x94\xe2\x96\x88", {"\xc9", "\xdb"}},
+    {"utf8_without_glyph_dropped",
+     "\xe2\x82\xac"
+     "a",
+     {"a"}},
+    {"utf8_emoji_dropped",
+     "\xf0\x9f\x98\x80"
+     "b",
+     {"b"}},
+    {"invalid_utf8_dropped",
+     "\xff\xc3"
+     "a",
+     {"a"}},
+    {"overlong_control_dropped",
+     "\xc0\x9b"
+     "a",
+     {"a"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTable, ::testing::ValuesIn(kCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsJoined) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", milliseconds(100));
+  EXPECT_FALSE(decoder.Next(milliseconds(110)));
+  decoder.Feed("[1;", milliseconds(112));
+  EXPECT_FALSE(decoder.Next(milliseconds(115)));
+  decoder.Feed("5B", milliseconds(118));
+  EXPECT_EQ(decoder.Next(milliseconds(118)), Ext(80));
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+TEST(KeyDecoderTest, Utf8SplitAcrossReadsIsJoined) {
+  KeyDecoder decoder;
+  decoder.Feed("\xe2\x96", milliseconds(0));
+  EXPECT_FALSE(decoder.Next(milliseconds(1)));
+  decoder.Feed("\x91", milliseconds(2));
+  EXPECT_EQ(decoder.Next(milliseconds(2)), "\xb0");
+}
+
+TEST(KeyDecoderTest, LoneEscIsDeliveredWhenTheDelayHasPassed) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", milliseconds(1000));
+  ASSERT_EQ(decoder.Deadline(), milliseconds(1025));
+  EXPECT_FALSE(decoder.Next(milliseconds(1024)));
+  EXPECT_EQ(decoder.Next(milliseconds(1025)), "\x1b");
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+TEST(KeyDecoderTest, EscapeDelayCanBeChanged) {
+  KeyDecoder::Options options;
+  options.escape_delay = milliseconds(100);
+  KeyDecoder decoder(options);
+  decoder.Feed("\x1b", milliseconds(0));
+  EXPECT_FALSE(decoder.Next(milliseconds(99)));
+  decoder.Feed("OB", milliseconds(99));
+  EXPECT_EQ(decoder.Next(milliseconds(99)), Ext(80));
+}
+
+struct TimeoutCase {
+  const char* name;
+  std::string bytes;  // arrive at 0 ms; nothing more comes
+  std::vector<std::string> keys;
+};
+
+class KeyDecoderTimeout : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(KeyDecoderTimeout, PartialSequenceResolvesAfterTheDelay) {
+  KeyDecoder decoder;
+  decoder.Feed(GetParam().bytes, milliseconds(0));
+  EXPECT_FALSE(decoder.Next(milliseconds(24))) << "gave a key before the delay";
+  std::vector<std::string> keys;
+  while (auto key = decoder.Next(milliseconds(25))) keys.push_back(*key);
+  EXPECT_EQ(keys, GetParam().keys);
+  EXPECT_FALSE(decoder.Deadline());
+}
+
+const TimeoutCase kTimeoutCases[] = {
+    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},      {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
+    {"esc_then_capital_o", "\x1bO", {"\x1b", "O"}},  {"truncated_csi_dropped", "\x1b[1;5", {}},
+    {"truncated_linux_f_key_dropped", "\x1b[[", {}}, {"truncated_utf8_dropped", "\xe2\x96", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Partials, KeyDecoderTimeout, ::testing::ValuesIn(kTimeoutCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoderTest, EscReadLateBeforeALetterStaysEsc) {
+  // Esc, then a letter read only after the delay (the program was busy):
+  // two keys, not Alt+letter. An Esc read with the letter waits afresh.
+  KeyDecoder decoder;
+  decoder.Feed("\x1b", milliseconds(0));
+  decoder.Feed("x\x1b", milliseconds(100));
+  EXPECT_EQ(decoder.Next(milliseconds(100)), "\x1b");
+  EXPECT_EQ(decoder.Next(milliseconds(100)), "x");
+  EXPECT_FALSE(decoder.Next(milliseconds(110)));
+  decoder.Feed("[B", milliseconds(110));
+  EXPECT_EQ(decoder.Next(milliseconds(110)), Ext(80));
+}
+
+TEST(KeyDecoderTest, KeysBeforeAPartialSequenceAreDeliveredAtOnce) {
+  KeyDecoder decoder;
+  decoder.Feed("ab\x1b", milliseconds(0));
+  EXPECT_EQ(decoder.Next(milliseconds(0)), "a");
+  EXPECT_EQ(decoder.Next(milliseconds(0)), "b");
+  EXPECT_FALSE(decoder.Next(milliseconds(0)));
+  EXPECT_EQ(decoder.Next(milliseconds(30)), "\x1b");
+}
+
+TEST(KeyDecoderTest, SequencesFromTheTerminalDescriptionAreDecoded) {
+  KeyDecoder::Options options;
+  options.extra_sequences = {{"\x1b[192~", 60}, {"\x1b[1~", 82}};
+  EXPECT_EQ(KeysFor("\x1b[192~\x1b[1~\x1b[4~", KeyDecoder(options)),
+            (std::vector<std::string>{Ext(60), Ext(82), Ext(79)}));
+}
+
+TEST(KeyDecoderTest, SingleByteLocaleCharactersAreMapped) {
+  KeyDecoder::Options options;
+  options.utf8 = false;
+  options.single_byte = [](unsigned char b) -> std::optional<char32_t> {
+    if (b == 0xE9) return U'\u00E9';
+    return std::nullopt;
+  };
+  EXPECT_EQ(KeysFor("\xe9\xa4x", KeyDecoder(options)), (std::vector<std::string>{"\x82", "x"}));
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,331 @@
+// Tests of the screen writer's output on a terminal model.
+#include "platform/terminal/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/terminal/mini_terminal.h"
+#include "platform/cp437.h"
+
+namespace korvex {
+namespace {
+
+using testing::MiniTerminal;
+
+// Rows 1 to 4 hold every code 0-255 in changing colours; the rest is
+// blue with a light grey text.
+ScreenBuffer AllCodesScreen() {
+  ScreenBuffer screen;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) screen.at(row, column) = Cell{'.', 7, 1};
+  }
+  for (int code = 0; code < 256; ++code) {
+    const auto fg = static_cast<std::uint8_t>(code % 32);
+    const auto bg = static_cast<std::uint8_t>(code / 32);
+    screen.at(1 + code / kColumns, 1 + code % kColumns) =
+        Cell{static_cast<std::uint8_t>(code), fg, bg};
+  }
+  return screen;
+}
+
+MiniTerminal::Pen ExpectedPen(const Cell& cell) {
+  MiniTerminal::Pen pen;
+  pen.fg = AnsiColour(cell.fg & 7) + (cell.fg & 8);
+  pen.bg = AnsiColour(cell.bg & 7);
+  pen.blink = (cell.fg & 16) != 0;
+  return pen;
+}
+
+std::string ExpectedText(const Cell& cell) {
+  return IsInvisible(cell.fg, cell.bg) ? " " : Utf8(Cp437ToUnicode(cell.ch));
+}
+
+void ExpectShows(const MiniTerminal& terminal, const ScreenBuffer& screen) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = screen.at(row, column);
+      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+      ASSERT_EQ(terminal.at(row, column).text, ExpectedText(cell));
+      ASSERT_EQ(terminal.at(row, column).pen, ExpectedPen(cell));
+    }
+  }
+}
+
+TEST(ScreenWriterTest, FirstUpdateClearsAndDrawsEveryCell) {
+  ScreenWriter writer;
+  MiniTerminal terminal(kRows, kColumns);
+  const ScreenBuffer screen = AllCodesScreen();
+  terminal.Receive(writer.Update(screen));
+  EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+  EXPECT_EQ(terminal.written().size(), static_cast<std::size_t>(kRows * kColumns));
+  ExpectShows(terminal, screen);
+}
+
+TEST(ScreenWriterTest, LaterUpdatesSendOnlyTheCellsThatDiffer) {
+  ScreenWriter writer;
+  MiniTerminal terminal(kRows, kColumns);
+  const ScreenBuffer before = AllCodesScreen();
+  terminal.Receive(writer.Update(before));
+
+  ScreenBuffer after = before;
+  const std::set<std::pair<int, int>> changed = {{1, 1},   {1, 2},   {1, 80}, {2, 1},   {12, 40},
+                                                 {12, 42}, {24, 80}, {25, 1}, {25, 79}, {25, 80}};
+  for (const auto& [row, column] : changed) after.at(row, column) = Cell{'#', 14, 4};
+  terminal.Receive(writer.Update(after));
+  EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+  EXPECT_EQ(terminal.written(), changed);
+  ExpectShows(terminal, after);
+}
+
+TEST(ScreenWriterTest, TextInItsBackgroundColourShowsAsBlanks) {
+  for (const ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kNone}) {
+    WriterOptions options;
+    options.depth = depth;
+    ScreenWriter writer(options);
+    ScreenBuffer screen;
+    screen.at(7, 7) = Cell{'x', 7, 7};
+    screen.at(7, 8) = Cell{'y', 17, 1};
+    screen.at(7, 9) = Cell{'z', 9, 1};
+    MiniTerminal terminal(kRows, kColumns);
+    terminal.Receive(writer.Update(screen));
+    EXPECT_EQ(terminal.at(7, 7).text, " ");
+    EXPECT_EQ(terminal.at(7, 8).text, " ");
+    EXPECT_EQ(terminal.at(7, 9).text, "z");
+  }
+}
+
+TEST(ScreenWriterTest, UnchangedScreenSendsNothing) {
+  ScreenWriter writer;
+  const ScreenBuffer screen = AllCodesScreen();
+  writer.Update(screen);
+  EXPECT_EQ(writer.Update(screen), "");
+}
+
+TEST(ScreenWriterTest, InvalidateRedrawsEverything) {
+  ScreenWriter writer;
+  MiniTerminal terminal(kRows, kColumns);
+  const ScreenBuffer screen = AllCodesScreen();
+  writer.Update(screen);
+  writer.Invalidate();
+  terminal.Receive(writer.Update(screen));
+  EXPECT_EQ(terminal.written().size(), static_cast<std::size_t>(kRows * kColumns));
+  ExpectShows(terminal, screen);
+}
+
+TEST(ScreenWriterTest, NothingIsWrittenOutsideTheTopLeftScreenNorScrolled) {
+  for (const bool deferred_wrap : {true, false}) {
+    SCOPED_TRACE(deferred_wrap ? "deferred wrap" : "immediate wrap");
+    ScreenWriter writer;
+    MiniTerminal larger(kRows + 5, kColumns + 20, deferred_wrap);
+    larger.Receive("\x1b[?7l");  // as the display sends it
+    larger.Receive(writer.Update(AllCodesScreen()));
+    for (const auto& [row, column] : larger.written()) {
+      ASSERT_LE(row, kRows);
+      ASSERT_LE(column, kColumns);
+    }
+    EXPECT_EQ(larger.scrolls(), 0);
+  }
+}
+
+TEST(ScreenWriterTest, BottomRightCellDoesNotScrollATerminalThatWrapsLate) {
+  // Even with autowrap on, a terminal that defers the wrap (as all current
+  // ones do) never scrolls: nothing is printed after column 80.
+  ScreenWriter writer;
+  MiniTerminal terminal(kRows, kColumns, true);
+  ScreenBuffer screen = AllCodesScreen();
+  terminal.Receive(writer.Update(screen));
+  screen.at(25, 80) = Cell{'Z', 15, 4};
+  screen.at(25, 1) = Cell{'A', 15, 4};
+  terminal.Receive(writer.Update(screen));
+  EXPECT_EQ(terminal.scrolls(), 0);
+  EXPECT_EQ(terminal.at(25, 80).text, "Z");
+  EXPECT_EQ(terminal.at(1, 1).text, " ");  // still code 0's blank, not scrolled
+}
+
+// Each mode of showing characters: the bytes a terminal receives for the
+// 256 codes are printable glyphs, never control characters.
+struct GlyphMode {
+  const char* name;
+  GlyphOptions options;
+  std::string enter;
+  std::string exit;
+};
+
+std::string Latin1(char32_t code_point) {
+  if (code_point >= 0xA0 && code_point <= 0xFF)
+    return std::string(1, static_cast<char>(code_point));
+  return {};
+}
+
+const std::string kXtermPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+// The Linux console's pairs include control bytes, which must not be used.
+const std::string kLinuxPairs =
+    "+\x10,\x11-\x18.\x19"
+    "0\xdb`\x04"
+    "a\xb1"
+    "f\xf8g\xf1h\xb0i\xcej\xd9k\xbfl\xdam\xc0n\xc5o~"
+    "p\xc4q\xc4r\xc4s_t\xc3u\xb4v\xc1w\xc2x\xb3y\xf3z\xf2{\xe3|\xd8}\x9c~\xfe";
+
+class ScreenWriterGlyphs : public ::testing::TestWithParam<GlyphMode> {};
+
+TEST_P(ScreenWriterGlyphs, EveryCodeArrivesAsAPrintableGlyph) {
+  const GlyphMode& mode = GetParam();
+  WriterOptions options;
+  options.glyphs = MakeGlyphTable(mode.options);
+  options.enter_line_drawing = mode.enter;
+  options.exit_line_drawing = mode.exit;
+  ScreenWriter writer(options);
+  MiniTerminal terminal(kRows, kColumns);
+  terminal.Receive(writer.Update(AllCodesScreen()), mode.options.utf8);
+  EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+  for (int code = 0; code < 256; ++code) {
+    const Glyph& glyph = options.glyphs[static_cast<std::size_t>(code)];
+    ASSERT_FALSE(glyph.bytes.empty()) << code;
+    if (!mode.options.utf8) {
+      ASSERT_TRUE(IsPrintableText(glyph.bytes)) << code;
+    }
+    if (code >= 32 && code < 127) {
+      ASSERT_EQ(glyph, (Glyph{std::string(1, static_cast<char>(code))}));
+    }
+  }
+}
+
+const GlyphMode kGlyphModes[] = {
+    {"utf8", {true, {}, {}}, "", ""},
+    {"ascii_only", {false, {}, {}}, "", ""},
+    {"xterm_line_drawing", {false, {}, kXtermPairs}, "\x1b(0", "\x1b(B"},
+    {"linux_line_drawing", {false, {}, kLinuxPairs}, "\x1b(0", "\x1b(B"},
+    {"latin1_locale", {false, Latin1, kXtermPairs}, "\x1b(0", "\x1b(B"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenWriterGlyphs, ::testing::ValuesIn(kGlyphModes),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(TerminalGlyphsTest, BoxesAndBlocksWithoutUtf8) {
+  const GlyphTable ascii = MakeGlyphTable({false, {}, {}});
+  const GlyphTable vt100 = MakeGlyphTable({false, {}, kXtermPairs});
+  const GlyphTable latin1 = MakeGlyphTable({false, Latin1, kXtermPairs});
+  struct Expect {
+    unsigned char code;
+    Glyph ascii;
+    Glyph vt100;
+  };
+  const Expect cases[] = {
+      {0xC4, {"-"}, {"q", true}}, {0xCD, {"="}, {"q", true}}, {0xB3, {"|"}, {"x", true}},
+      {0xBA, {"|"}, {"x", true}}, {0xC9, {"+"}, {"l", true}}, {0xBF, {"+"}, {"k", true}},
+      {0xC0, {"+"}, {"m", true}}, {0xBC, {"+"}, {"j", true}}, {0xC3, {"+"}, {"t", true}},
+      {0xB9, {"+"}, {"u", true}}, {0xCA, {"+"}, {"v", true}}, {0xD1, {"+"}, {"w", true}},
+      {0xCE, {"+"}, {"n", true}}, {0xB1, {"#"}, {"a", true}}, {0xDB, {"#"}, {"a", true}},
+      {0xDC, {"#"}, {"a", true}}, {0x82, {"e"}, {"e"}},       {0x01, {"o"}, {"o"}},
+      {0x00, {" "}, {" "}},       {0x7F, {"^"}, {"^"}},       {0xF8, {"o"}, {"f", true}},
+  };
+  for (const Expect& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.code));
+    EXPECT_EQ(ascii[c.code], c.ascii);
+    EXPECT_EQ(vt100[c.code], c.vt100);
+  }
+  // The locale's own characters come first where it has them.
+  EXPECT_EQ(latin1[0x82], (Glyph{"\xe9"}));
+  EXPECT_EQ(latin1[0xF8], (Glyph{"\xb0"}));
+  EXPECT_EQ(latin1[0xC4], (Glyph{"q", true}));
+}
+
+TEST(ScreenWriterTest, LineDrawingIsEnteredAndLeftAroundBoxCharacters) {
+  WriterOptions options;
+  options.glyphs = MakeGlyphTable({false, {}, kXtermPairs});
+  options.enter_line_drawing = "\x1b(0";
+  options.exit_line_drawing = "\x1b(B";
+  ScreenWriter writer(options);
+  ScreenBuffer screen;
+  const std::string row =
+      "\xc9\xcd\xbb"
+      "ab\xb3q";
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    screen.at(1, static_cast<int>(i) + 1).ch = static_cast<std::uint8_t>(row[i]);
+  }
+  MiniTerminal terminal(kRows, kColumns);
+  terminal.Receive(writer.Update(screen), false);
+  const std::string shown[] = {"l", "q", "k", "a", "b", "x", "q"};
+  const bool drawn[] = {true, true, true, false, false, true, false};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(terminal.at(1, i + 1).text, shown[i]) << i;
+    EXPECT_EQ(terminal.at(1, i + 1).pen.line_drawing, drawn[i]) << i;
+  }
+  terminal.Receive(writer.ResetAttributes(), false);
+  EXPECT_FALSE(terminal.pen().line_drawing);
+  EXPECT_EQ(terminal.pen(), MiniTerminal::Pen{});
+}
+
+struct ColourCase {
+  int fg;
+  int bg;
+  ColourDepth depth;
+  const char* sgr;
+};
+
+TEST(TerminalColoursTest, PcColoursMapToSgr) {
+  using enum ColourDepth;
+  const ColourCase cases[] = {
+      // PC blue is ANSI 4, PC red is ANSI 1; green, cyan... follow the swap.
+      {7, 1, kSixteen, "0;37;44"},
+      {4, 0, kSixteen, "0;31;40"},
+      {1, 4, kSixteen, "0;34;41"},
+      {6, 3, kSixteen, "0;33;46"},
+      {3, 6, kSixteen, "0;36;43"},
+      {5, 2, kSixteen, "0;35;42"},
+      {0, 7, kSixteen, "0;30;47"},
+      {14, 1, kSixteen, "0;93;44"},
+      {15, 0, kSixteen, "0;97;40"},
+      {9, 0, kSixteen, "0;94;40"},
+      {12, 0, kSixteen, "0;91;40"},
+      {8, 0, kSixteen, "0;90;40"},
+      {20, 1, kSixteen, "0;31;44;5"},
+      {31, 4, kSixteen, "0;97;41;5"},
+      // Eight colours: bright is bold.
+      {14, 1, kEight, "0;1;33;44"},
+      {7, 1, kEight, "0;37;44"},
+      {25, 0, kEight, "0;1;34;40;5"},
+      // No colours: reverse where the background is lighter, bold for bright.
+      {7, 0, kNone, "0"},
+      {15, 0, kNone, "0;1"},
+      {0, 7, kNone, "0;7"},
+      {1, 7, kNone, "0;7"},
+      {14, 1, kNone, "0;1"},
+      {0, 3, kNone, "0;7"},
+      {4, 7, kNone, "0;7"},
+      {15, 7, kNone, "0;1"},
+      {23, 0, kNone, "0;5"},
+      {7, 7, kNone, "0;7"},
+      {1, 1, kNone, "0"},
+      {8, 0, kNone, "0;1"},
+  };
+  for (const ColourCase& c : cases) {
+    EXPECT_EQ(SgrParameters(c.fg, c.bg, c.depth), c.sgr)
+        << "fg " << c.fg << " bg " << c.bg << " depth " << static_cast<int>(c.depth);
+  }
+}
+
+TEST(ScreenWriterTest, MonochromeTerminalGetsNoColours) {
+  WriterOptions options;
+  options.depth = ColourDepth::kNone;
+  ScreenWriter writer(options);
+  MiniTerminal terminal(kRows, kColumns);
+  terminal.Receive(writer.Update(AllCodesScreen()));
+  EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      ASSERT_EQ(terminal.at(row, column).pen.fg, -1);
+      ASSERT_EQ(terminal.at(row, column).pen.bg, -1);
+    }
+  }
+  // Black on light grey (code 7's colours in row 1 are fg 7, bg 0; code 224
+  // sits in row 3 with fg 0 and bg 7).
+  EXPECT_TRUE(terminal.at(3, 65).pen.reverse);
+  EXPECT_FALSE(terminal.at(1, 8).pen.reverse);
+}
+
+}  // namespace
+}  // namespace korvex

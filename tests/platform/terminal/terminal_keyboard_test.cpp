@@ -1,0 +1,112 @@
+// Tests of the terminal keyboard over a pipe.
+#include "platform/terminal/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "platform/error_trap.h"
+
+namespace korvex {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CountingDisplay : public Display {
+ public:
+  void Present(const ScreenBuffer&) override { ++presents; }
+  int presents = 0;
+};
+
+// The keyboard reading from a pipe: what the test writes is what was typed.
+class TerminalKeyboardTest : public ::testing::Test {
+ protected:
+  TerminalKeyboardTest() {
+    EXPECT_EQ(::pipe2(fds_, O_NONBLOCK | O_CLOEXEC), 0);
+    keyboard_ = std::make_unique<TerminalKeyboard>(fds_[0], console, KeyDecoder());
+    console.Flush();
+    display.presents = 0;
+  }
+  ~TerminalKeyboardTest() override {
+    ::close(fds_[0]);
+    if (fds_[1] >= 0) ::close(fds_[1]);
+  }
+
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(::write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void HangUp() {
+    ::close(fds_[1]);
+    fds_[1] = -1;
+  }
+  TerminalKeyboard& keyboard() { return *keyboard_; }
+
+  CountingDisplay display;
+  Console console{&display};
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::unique_ptr<TerminalKeyboard> keyboard_;
+};
+
+TEST_F(TerminalKeyboardTest, KeysTypedAheadComeInOrder) {
+  Type("m\x1bOPx\r");
+  EXPECT_EQ(keyboard().Poll(), "m");
+  EXPECT_EQ(keyboard().Poll(), std::string("\0;", 2));
+  EXPECT_EQ(keyboard().Poll(), "x");
+  EXPECT_EQ(keyboard().Poll(), "\r");
+  EXPECT_EQ(keyboard().Poll(), "");
+}
+
+TEST_F(TerminalKeyboardTest, PollShowsTheScreenOnlyWhenItChanged) {
+  console.Write("a");
+  keyboard().Poll();
+  EXPECT_EQ(display.presents, 1);
+  keyboard().Poll();
+  keyboard().Poll();
+  EXPECT_EQ(display.presents, 1);
+}
+
+TEST_F(TerminalKeyboardTest, WaitForKeyShowsTheScreenThenSleepsUntilAKeyComes) {
+  console.Write("prompt");
+  std::thread typist([this] {
+    std::this_thread::sleep_for(50ms);
+    Type("q");
+  });
+  keyboard().WaitForKey();
+  typist.join();
+  EXPECT_EQ(display.presents, 1);
+  EXPECT_EQ(keyboard().Poll(), "q");
+}
+
+TEST_F(TerminalKeyboardTest, LoneEscIsDeliveredAfterTheEscapeDelay) {
+  Type("\x1b");
+  EXPECT_EQ(keyboard().Poll(), "");
+  keyboard().WaitForKey();
+  EXPECT_EQ(keyboard().Poll(), "\x1b");
+}
+
+TEST_F(TerminalKeyboardTest, KeysLeftBeforeAHangupAreStillRead) {
+  Type("ab");
+  HangUp();
+  keyboard().WaitForKey();
+  EXPECT_EQ(keyboard().Poll(), "a");
+  EXPECT_EQ(keyboard().Poll(), "b");
+}
+
+TEST_F(TerminalKeyboardTest, HangupWhileWaitingEndsTheRun) {
+  HangUp();
+  try {
+    keyboard().WaitForKey();
+    FAIL() << "WaitForKey returned after the terminal hung up";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 128 + SIGHUP);
+  }
+}
+
+}  // namespace
+}  // namespace korvex
