@@ -36,18 +36,39 @@ class PosixFile : public HostFile {
   int fd_;
 };
 
+// Data files are regular files. A folder, a FIFO, a socket or a device is
+// refused as a folder is: a FIFO would make the open wait for a writer and
+// a read wait for data, a device may act on being opened or never end.
+bool IsRegularFile(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// True when `name` exists and is something other than a regular file.
+bool NamesOtherThanRegularFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// Opening never waits: the name is looked at first, so nothing but a
+// regular file is opened, and O_NONBLOCK covers a name that changes in
+// between (a FIFO then opens at once and is refused).
 std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
+  if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
+    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) RaiseError(FileErrorNumber(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    RaiseError(kPathFileAccessError);
+  if (fd < 0) {
+    const int error = errno;
+    // A socket, or a device without its driver, cannot be opened (ENXIO).
+    if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
+    RaiseError(FileErrorNumber(error));
   }
-  return std::make_unique<PosixFile>(fd);
+  auto file = std::make_unique<PosixFile>(fd);
+  if (!IsRegularFile(fd)) RaiseError(kPathFileAccessError);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return file;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 #include "platform/os/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +68,17 @@ struct PosixFileSystemTest : ::testing::Test {
   std::error_code ignored_;
 };
 
+// A Unix socket bound at `name` in the current folder.
+void BindSocket(const char* name) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
 TEST_F(PosixFileSystemTest, OpenFailuresRaiseTheirNumbers) {
   Write("plain.dat", "x");
   Write("locked.dat", "x");
@@ -72,6 +86,9 @@ TEST_F(PosixFileSystemTest, OpenFailuresRaiseTheirNumbers) {
   fs::create_directory("folder");
   fs::create_symlink("loop2", "loop1");
   fs::create_symlink("loop1", "loop2");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  BindSocket("socket");
+  fs::create_symlink("/dev/zero", "device");
   const bool root = ::geteuid() == 0;  // root reads any file regardless of its mode
 
   const struct {
@@ -85,6 +102,10 @@ TEST_F(PosixFileSystemTest, OpenFailuresRaiseTheirNumbers) {
       {"symbolic link loop", "loop1", kPathNotFound},
       {"name too long", std::string(300, 'n'), kPathNotFound},
       {"a folder", "folder", kPathFileAccessError},
+      // Nothing but a regular file is read, and opening never waits.
+      {"a FIFO with no writer", "fifo", kPathFileAccessError},
+      {"a socket", "socket", kPathFileAccessError},
+      {"a device", "device", kPathFileAccessError},
       {"no permission", "locked.dat", root ? 0 : kPathFileAccessError},
   };
   for (const auto& c : cases) EXPECT_EQ(OpenError(c.name), c.number) << c.what;
