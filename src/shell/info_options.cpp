@@ -1,6 +1,9 @@
 // Answering --help and --version.
 #include "shell/info_options.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/product.h"
@@ -33,20 +36,32 @@ void WriteUsage(std::ostream& out) {
          "  --version  show the version\n";
 }
 
+// The answer counts only once the whole text has gone out: standard output
+// on a full disk is a failure, not a silent loss.
+int Delivered(std::ostream& out, std::ostream& errors) {
+  errno = 0;
+  out.flush();
+  if (out) return 0;
+  const int error = errno;
+  errors << "korvex: cannot write to standard output"
+         << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return 1;
+}
+
 }  // namespace
 
-bool AnswerInfoOption(int argc, const char* const* argv, std::ostream& out) {
-  if (argc < 2 || argv[1] == nullptr) return false;
+std::optional<int> AnswerInfoOption(int argc, const char* const* argv, std::ostream& out,
+                                    std::ostream& errors) {
+  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
   const std::string_view first = argv[1];
   if (first == "--help") {
     WriteUsage(out);
-    return true;
-  }
-  if (first == "--version") {
+  } else if (first == "--version") {
     out << kProgramName << " " << kVersion << "\n";
-    return true;
+  } else {
+    return std::nullopt;
   }
-  return false;
+  return Delivered(out, errors);
 }
 
 }  // namespace korvex

@@ -7,13 +7,14 @@
 #include <iostream>
 #include <string>
 
+#include "app/program.h"
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
 #include "platform/os/posix_file_system.h"
+#include "platform/os/signals.h"
 #include "platform/printer.h"
 #include "platform/printer/printer_destination.h"
-#include "platform/os/signals.h"
 #include "platform/sound/system_speaker.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_caps.h"
@@ -22,7 +23,6 @@
 #include "platform/terminal/terminal_setup.h"
 #include "shell/info_options.h"
 #include "shell/main_menu.h"
-#include "app/program.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AnswerInfoOption(argc, argv, std::cout)) return 0;
+  if (const auto status = AnswerInfoOption(argc, argv, std::cout, std::cerr)) return *status;
   std::setlocale(LC_CTYPE, "");
   const TerminalCaps caps =
       ::isatty(STDOUT_FILENO) != 0 ? ReadTerminalCaps(STDOUT_FILENO) : TerminalCaps{};

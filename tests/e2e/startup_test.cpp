@@ -1,6 +1,10 @@
 // korvex in a real terminal: the first screen, the ways the run ends, a
-// terminal that is too small, and keys that mean nothing at the main menu.
+// terminal that is too small, and keys that mean nothing at the main menu;
+// and --help and --version on a standard output that takes nothing.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -154,6 +158,45 @@ TEST(MainMenuKeysTest, UnacceptedKeyChangesNothingAndSendsAlmostNothing) {
   // Still at the main menu and answering.
   t.SendKeys("X");
   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+}
+
+// How the program ends with `option`, its standard output on a full disk,
+// and what it says on standard error.
+struct InfoRun {
+  int status = -1;
+  std::string errors;
+};
+InfoRun RunWithOutputOnAFullDisk(const char* option) {
+  int error_pipe[2];
+  if (::pipe(error_pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, STDOUT_FILENO);
+    ::dup2(error_pipe[1], STDERR_FILENO);
+    ::execl(KORVEX_BINARY, "korvex", option, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(error_pipe[1]);
+  InfoRun run;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(error_pipe[0], buffer, sizeof buffer)) > 0;)
+    run.errors.append(buffer, n);
+  ::close(error_pipe[0]);
+  int wait_status = 0;
+  if (pid > 0 && ::waitpid(pid, &wait_status, 0) == pid && WIFEXITED(wait_status)) {
+    run.status = WEXITSTATUS(wait_status);
+  }
+  return run;
+}
+
+TEST(InfoOptionTest, OutputOnAFullDiskExitsOneWithAMessage) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const InfoRun run = RunWithOutputOnAFullDisk(option);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "korvex: cannot write to standard output: No space left on device\n");
+  }
 }
 
 }  // namespace

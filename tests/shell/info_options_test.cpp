@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,34 @@ struct InfoCase {
   bool answered;
 };
 
-bool Answer(const std::vector<const char*>& args, std::string& output) {
+std::optional<int> Answer(const std::vector<const char*>& args, std::ostream& out,
+                          std::string& errors) {
   std::vector<const char*> argv = {"korvex"};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::ostringstream out;
-  const bool answered = AnswerInfoOption(static_cast<int>(argv.size()), argv.data(), out);
-  output = out.str();
-  return answered;
+  std::ostringstream error_stream;
+  const auto status =
+      AnswerInfoOption(static_cast<int>(argv.size()), argv.data(), out, error_stream);
+  errors = error_stream.str();
+  return status;
 }
+
+bool Answer(const std::vector<const char*>& args, std::string& output) {
+  std::ostringstream out;
+  std::string errors;
+  const auto status = Answer(args, out, errors);
+  output = out.str();
+  EXPECT_EQ(errors, "");
+  if (status) {
+    EXPECT_EQ(*status, 0);
+  }
+  return status.has_value();
+}
+
+// An output that takes nothing, as standard output on a full disk.
+struct RefusingBuffer : std::streambuf {
+  int overflow(int) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
 
 TEST(InfoOptionsTest, OnlyHelpOrVersionAsFirstArgumentIsAnswered) {
   const InfoCase cases[] = {
@@ -59,6 +81,17 @@ TEST(InfoOptionsTest, HelpNamesTheOptionTheFilesAndThePrinterSettings) {
        {"korvex [M", "monochrome", "ERRORS.DAT", "MANUAL.DAT", "KORVEX_PRINTER", "/dev/lp0", "FIFO",
         "appended", "|command", "/bin/sh -c"}) {
     EXPECT_NE(output.find(needed), std::string::npos) << needed;
+  }
+}
+
+TEST(InfoOptionsTest, OutputThatTakesNothingExitsOneWithAMessage) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::string errors;
+    EXPECT_EQ(Answer({option}, out, errors), 1);
+    EXPECT_TRUE(errors.starts_with("korvex: cannot write to standard output")) << errors;
   }
 }
 
