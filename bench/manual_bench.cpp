@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   ErrorTrap trap;
-  auto device = MakePrinterDestination(argv[2]);
+  SteadyClock clock;
+  auto device = MakePrinterDestination(argv[2], clock);
   Printer printer(*device, trap);
   PosixFileSystem file_system;
   Files files(file_system, trap);

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/os/posix_file_system.h"
 #include "platform/os/signals.h"
+#include "platform/os/wait.h"
 #include "platform/printer.h"
 #include "platform/printer/printer_destination.h"
 #include "platform/sound/system_speaker.h"
@@ -50,18 +51,19 @@ std::string TerminalProblem(const TerminalCaps& caps) {
 // Runs the program on the terminal; returns its exit status.
 int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
   const bool no_colour = NoColourWanted();
+  SteadyClock clock;
   Terminal tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, no_colour)),
                           caps.enable_line_drawing);
   Console console(&display);
   TerminalKeyboard keyboard(STDIN_FILENO, console,
-                            KeyDecoder(DecoderOptionsFor(caps, std::getenv("ESCDELAY"))));
+                            KeyDecoder(DecoderOptionsFor(caps, std::getenv("ESCDELAY"))), clock);
   const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
-  SystemSpeaker speaker(console, *tones);
+  SystemSpeaker speaker(console, *tones, clock);
 
   const char* setting = std::getenv("KORVEX_PRINTER");
   ErrorTrap trap;
-  auto device = MakePrinterDestination(setting != nullptr ? setting : "");
+  auto device = MakePrinterDestination(setting != nullptr ? setting : "", clock);
   Printer printer(*device, trap);
   PosixFileSystem file_system;
   Files files(file_system, trap);

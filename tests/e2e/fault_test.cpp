@@ -188,7 +188,7 @@ TEST(FaultTest, StalledPrinterEndsTheRunWithTheDeviceTimeout) {
   const Case cases[] = {{"M", 4096}, {"O", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("job ") + c.job);
-    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER_TIMEOUT", "1"));
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER_TIMEOUT", "0.2"));
     FifoPrinter printer(session.printer_path());
     printer.OpenReader(4096);
     printer.Fill(c.room);

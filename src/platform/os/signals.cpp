@@ -63,7 +63,7 @@ void Run(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
-void ActOnSignals() {
+void RunHooksForWhatArrived() {
   if (g_stop != 0) {
     g_stop = 0;
     Run(g_hooks.before_stop);
@@ -99,12 +99,12 @@ void DrainSignalWake() {
   }
 }
 
-void CheckTerminationSignal() {
+void ActOnPendingSignals() {
   if (g_termination != 0) throw ProgramEnd{128 + g_termination};
   if (g_acting) return;
   g_acting = true;
   try {
-    ActOnSignals();
+    RunHooksForWhatArrived();
   } catch (...) {
     g_acting = false;
     throw;

@@ -17,16 +17,18 @@ void InstallSignalHandlers();
 // InstallSignalHandlers (poll then ignores it).
 int SignalWakeFd();
 // Drains the wake descriptor; call after it became readable. What arrived
-// stays recorded until CheckTerminationSignal acts on it.
+// stays recorded until ActOnPendingSignals acts on it.
 void DrainSignalWake();
-// When SIGINT, SIGTERM or SIGHUP has arrived, ends the run: throws
-// ProgramEnd with status 128 + the signal's number. Otherwise carries out
-// what else has arrived through the hooks below: a stop (Ctrl+Z), a
-// resumption, a change of the window's size. Every wait calls it.
-void CheckTerminationSignal();
+// Acts on the signals that have arrived. A termination signal (SIGINT,
+// SIGTERM, SIGHUP) ends the run: throws ProgramEnd with status 128 + the
+// signal's number. Otherwise runs the hooks below for what else arrived: a
+// stop (Ctrl+Z, after which the process stops here until it is continued),
+// a resumption, a change of the window's size. The one wait (os/wait.h)
+// calls it after every wake.
+void ActOnPendingSignals();
 
 // What the terminal does about the signals that concern it. The hooks run
-// inside CheckTerminationSignal, never in a signal handler.
+// inside ActOnPendingSignals, never in a signal handler.
 struct SignalHooks {
   std::function<void()> before_stop;   // Ctrl+Z: give the terminal back
   std::function<void()> after_resume;  // continued: take it again, redraw

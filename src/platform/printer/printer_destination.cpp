@@ -24,13 +24,17 @@ std::chrono::milliseconds PrinterTimeout(const char* setting) {
 }
 
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
-                                                      std::chrono::milliseconds timeout) {
-  if (setting.starts_with('|')) return MakeCommandPrinter(std::string(setting.substr(1)), timeout);
-  return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout);
+                                                      std::chrono::milliseconds timeout,
+                                                      Clock& clock) {
+  if (setting.starts_with('|')) {
+    return MakeCommandPrinter(std::string(setting.substr(1)), timeout, clock);
+  }
+  return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout, clock);
 }
 
-std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting) {
-  return MakePrinterDestination(setting, PrinterTimeout(std::getenv("KORVEX_PRINTER_TIMEOUT")));
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock) {
+  return MakePrinterDestination(setting, PrinterTimeout(std::getenv("KORVEX_PRINTER_TIMEOUT")),
+                                clock);
 }
 
 }  // namespace korvex

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/wait.h"
 #include "platform/printer.h"
 
 namespace korvex {
@@ -13,15 +14,16 @@ namespace korvex {
 // A printer device node, a FIFO or a regular file, told apart when it is
 // opened. A regular file is appended to, and created (mode 0644 less the
 // umask) when it is missing, except under /dev, where a missing path is a
-// printer that is not there.
-std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::milliseconds timeout);
+// printer that is not there. Its waits run on `clock`.
+std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::milliseconds timeout,
+                                               Clock& clock);
 
 // A spooler command run by /bin/sh -c, one run per print job: the job's
 // bytes go to its standard input, and releasing the job waits for it to
 // finish. Its output goes to /dev/null so it cannot disturb the screen.
+// Its waits run on `clock`.
 std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
-                                                  std::chrono::milliseconds timeout);
-
+                                                  std::chrono::milliseconds timeout, Clock& clock);
 
 // How long a printer step may go without progress before it fails with a
 // device timeout.
@@ -35,9 +37,11 @@ std::chrono::milliseconds PrinterTimeout(const char* setting);
 // The printer device named by the KORVEX_PRINTER setting: unset or empty
 // for /dev/lp0, a path for a device, FIFO or file, "|command" for a spooler
 // command run by /bin/sh. Nothing is opened until the first write. The
-// timeout comes from KORVEX_PRINTER_TIMEOUT.
-std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting);
+// printer's waits run on `clock`; the timeout comes from
+// KORVEX_PRINTER_TIMEOUT unless it is given.
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock);
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
-                                                      std::chrono::milliseconds timeout);
+                                                      std::chrono::milliseconds timeout,
+                                                      Clock& clock);
 
 }  // namespace korvex

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 
-#include "platform/error_numbers.h"
 #include "platform/printer/printer_destination.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
@@ -31,8 +30,8 @@ bool IsPrinterDriver(const struct stat& info) {
 
 class PathPrinter : public PrinterDevice {
  public:
-  PathPrinter(std::string path, std::chrono::milliseconds timeout)
-      : path_(std::move(path)), timeout_(timeout) {}
+  PathPrinter(std::string path, std::chrono::milliseconds timeout, Clock& clock)
+      : path_(std::move(path)), timeout_(timeout), clock_(clock) {}
   ~PathPrinter() override { Close(); }
   PathPrinter(const PathPrinter&) = delete;
   PathPrinter& operator=(const PathPrinter&) = delete;
@@ -40,8 +39,7 @@ class PathPrinter : public PrinterDevice {
   void Write(std::string_view bytes) override {
     if (fd_ < 0) Open();
     const PrinterWait wait = device_ ? PrinterWait::kSleep : PrinterWait::kPoll;
-    const int error = WriteWithDeadline(fd_, bytes, timeout_, wait);
-    if (error != 0) Fail(error);
+    if (auto failure = WriteWithDeadline(fd_, bytes, timeout_, wait, clock_)) Fail(*failure);
   }
 
   void Release() override {
@@ -49,7 +47,7 @@ class PathPrinter : public PrinterDevice {
     const int closed = ::close(fd_);
     const int error = errno;
     fd_ = -1;
-    if (closed < 0 && error != EINTR) RaiseError(PrinterWriteFailure(error));
+    if (closed < 0 && error != EINTR) RaisePrinterFailure(PrinterFailure::WriteFailed(error));
   }
 
   void Close() noexcept override {
@@ -64,7 +62,7 @@ class PathPrinter : public PrinterDevice {
     if (::fstat(fd_, &info) != 0 ||
         !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode))) {
       Close();
-      RaiseError(kDeviceUnavailable);
+      RaisePrinterFailure(PrinterFailure::Unusable());
     }
     device_ = S_ISCHR(info.st_mode);
     printer_driver_ = device_ && IsPrinterDriver(info);
@@ -78,17 +76,17 @@ class PathPrinter : public PrinterDevice {
   int OpenDescriptor() const {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (!path_.starts_with("/dev/")) flags |= O_CREAT;
-    const auto deadline = PrinterClock::now() + timeout_;
+    const auto deadline = clock_.Now() + timeout_;
     for (;;) {
       const int fd = ::open(path_.c_str(), flags, 0644);
       if (fd >= 0) return fd;
       const int error = errno;
       if (error == EINTR) continue;
-      if (error == EBUSY && PrinterClock::now() < deadline) {
-        SleepBriefly(deadline);
+      if (error == EBUSY && clock_.Now() < deadline) {
+        SleepBriefly(clock_, deadline);
         continue;
       }
-      RaiseError(PrinterOpenFailure(error, IsFifo(path_)));
+      RaisePrinterFailure(PrinterFailure::OpenFailed(error, IsFifo(path_)));
     }
   }
 
@@ -98,15 +96,16 @@ class PathPrinter : public PrinterDevice {
     return status;
   }
 
-  [[noreturn]] void Fail(int error) {
-    const int number =
-        device_ ? PrinterDeviceFailure(error, ReadStatus()) : PrinterWriteFailure(error);
+  // A printer device's status tells more about a failed write.
+  [[noreturn]] void Fail(PrinterFailure failure) {
+    if (device_) failure.status = ReadStatus();
     Close();
-    RaiseError(number);
+    RaisePrinterFailure(failure);
   }
 
   std::string path_;
   std::chrono::milliseconds timeout_;
+  Clock& clock_;
   int fd_ = -1;
   bool device_ = false;
   bool printer_driver_ = false;
@@ -114,9 +113,9 @@ class PathPrinter : public PrinterDevice {
 
 }  // namespace
 
-std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path,
-                                               std::chrono::milliseconds timeout) {
-  return std::make_unique<PathPrinter>(std::move(path), timeout);
+std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::milliseconds timeout,
+                                               Clock& clock) {
+  return std::make_unique<PathPrinter>(std::move(path), timeout, clock);
 }
 
 }  // namespace korvex

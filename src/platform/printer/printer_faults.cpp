@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/error_numbers.h"
+#include "platform/error_trap.h"
 
 namespace korvex {
 namespace {
@@ -38,9 +39,7 @@ bool PaperOut(int status) { return (status & LP_POUTPA) != 0; }
 // Selected is active high, the error line active low.
 bool OffLineOrFault(int status) { return (status & LP_PSELECD) == 0 || (status & LP_PERRORP) == 0; }
 
-}  // namespace
-
-int PrinterOpenFailure(int error, bool fifo) {
+int OpenFailure(int error, bool fifo) {
   if (error == ENXIO && fifo) return kDeviceFault;
   if (error == ENOSPC) return kOutOfPaper;
   if (error == EBUSY) return kDeviceTimeout;
@@ -48,10 +47,12 @@ int PrinterOpenFailure(int error, bool fifo) {
   return kDeviceIoError;
 }
 
-int PrinterWriteFailure(int error) {
+int WriteFailure(int error, PrinterStatus status) {
   switch (error) {
-    case kNoProgress:
-      return kDeviceTimeout;
+    case EIO:
+      if (status && PaperOut(*status)) return kOutOfPaper;
+      if (status && OffLineOrFault(*status)) return kDeviceFault;
+      return kDeviceIoError;
     case ENOSPC:
       return kOutOfPaper;
     case EPIPE:
@@ -63,33 +64,52 @@ int PrinterWriteFailure(int error) {
   }
 }
 
-int PrinterDeviceFailure(int error, PrinterStatus status) {
-  if (error == EIO) {
-    if (!status) return kDeviceIoError;
-    if (PaperOut(*status)) return kOutOfPaper;
-    if (OffLineOrFault(*status)) return kDeviceFault;
-    return kDeviceIoError;
-  }
-  if (error == kNoProgress && status) {
-    if (PaperOut(*status)) return kOutOfPaper;
-    if (OffLineOrFault(*status)) return kDeviceFault;
-  }
-  return PrinterWriteFailure(error);
+int NoProgress(PrinterStatus status) {
+  if (status && PaperOut(*status)) return kOutOfPaper;
+  if (status && OffLineOrFault(*status)) return kDeviceFault;
+  return kDeviceTimeout;
 }
 
-int SpoolerExitFailure(int wait_status) {
+int CommandFailure(int wait_status) {
   if (WIFEXITED(wait_status)) {
     const int code = WEXITSTATUS(wait_status);
-    if (code == 0) return 0;
     if (code == kShellCannotExecute || code == kShellNotFound) return kDeviceUnavailable;
   }
   return kDeviceIoError;
 }
 
-int SpoolerGoneFailure(std::optional<int> wait_status) {
-  if (!wait_status) return kDeviceFault;
-  const int failure = SpoolerExitFailure(*wait_status);
-  return failure == 0 ? kDeviceFault : failure;
+// A command that stopped reading has usually ended: its own failure when it
+// ended unsuccessfully, otherwise the printer went away.
+int CommandStopped(std::optional<int> wait_status) {
+  if (!wait_status || CommandSucceeded(*wait_status)) return kDeviceFault;
+  return CommandFailure(*wait_status);
 }
+
+}  // namespace
+
+int ErrorNumberFor(const PrinterFailure& failure) {
+  using Condition = PrinterFailure::Condition;
+  switch (failure.condition) {
+    case Condition::kOpenFailed:
+      return OpenFailure(failure.error, failure.fifo);
+    case Condition::kWriteFailed:
+      return WriteFailure(failure.error, failure.status);
+    case Condition::kNoProgress:
+      return NoProgress(failure.status);
+    case Condition::kUnusable:
+      return kDeviceUnavailable;
+    case Condition::kCommandFailed:
+      return CommandFailure(failure.wait_status.value_or(0));
+    case Condition::kCommandStopped:
+      return CommandStopped(failure.wait_status);
+  }
+  return kDeviceIoError;
+}
+
+bool CommandSucceeded(int wait_status) {
+  return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
+}
+
+void RaisePrinterFailure(const PrinterFailure& failure) { RaiseError(ErrorNumberFor(failure)); }
 
 }  // namespace korvex

@@ -31,30 +31,51 @@ namespace korvex {
 // gives 27 and off line or a fault gives 25 (a USB printer that runs out of
 // paper keeps refusing data without an error), otherwise 24.
 
-// Our own errno-like code for "no byte went out for the whole timeout".
-inline constexpr int kNoProgress = -1;
-
 // The status byte of a printer device (LPGETSTATUS), when it could be read.
 using PrinterStatus = std::optional<int>;
 
-// A failed open of a path destination. `fifo` is true when the path names
-// a FIFO (ENXIO then means nobody reads it).
-int PrinterOpenFailure(int error, bool fifo);
+// A failed printer step as the host reported it: the one way the printer
+// code carries a failure until it is raised as an error number.
+struct PrinterFailure {
+  enum class Condition {
+    kOpenFailed,      // opening the path failed with `error`
+    kWriteFailed,     // a write or the closing of the destination failed with `error`
+    kNoProgress,      // no byte went out for the whole timeout
+    kUnusable,        // not something to print on, or a command that cannot be started
+    kCommandFailed,   // the spooler command ended unsuccessfully (`wait_status`)
+    kCommandStopped,  // the spooler command stopped reading its input
+  };
 
-// A failed write (or close) of a FIFO, a regular file or a spooler pipe.
-int PrinterWriteFailure(int error);
+  Condition condition;
+  int error = 0;                   // errno of kOpenFailed and kWriteFailed
+  bool fifo = false;               // kOpenFailed: the path names a FIFO
+  PrinterStatus status;            // a printer device's status, when it was read
+  std::optional<int> wait_status;  // how the command ended; empty while it runs
 
-// A failed write (or close) of a printer device; `status` is consulted for
-// EIO and for no progress.
-int PrinterDeviceFailure(int error, PrinterStatus status);
+  static PrinterFailure OpenFailed(int error, bool fifo) {
+    return {Condition::kOpenFailed, error, fifo, {}, {}};
+  }
+  static PrinterFailure WriteFailed(int error) {
+    return {Condition::kWriteFailed, error, false, {}, {}};
+  }
+  static PrinterFailure NoProgress() { return {Condition::kNoProgress, 0, false, {}, {}}; }
+  static PrinterFailure Unusable() { return {Condition::kUnusable, 0, false, {}, {}}; }
+  static PrinterFailure CommandFailed(int wait_status) {
+    return {Condition::kCommandFailed, 0, false, {}, wait_status};
+  }
+  static PrinterFailure CommandStopped(std::optional<int> wait_status) {
+    return {Condition::kCommandStopped, 0, false, {}, wait_status};
+  }
+};
 
-// The end of a spooler command, as waitpid reports it: 0 when it succeeded,
-// otherwise its error number.
-int SpoolerExitFailure(int wait_status);
+// The error number of a failure: the table above.
+int ErrorNumberFor(const PrinterFailure& failure);
 
-// The error number for a spooler command that stopped reading its input
-// (EPIPE): its own failure when it has already ended unsuccessfully,
-// otherwise a device fault. `wait_status` is empty while it still runs.
-int SpoolerGoneFailure(std::optional<int> wait_status);
+// True when a spooler command's wait status (as waitpid reports it) says it
+// succeeded.
+bool CommandSucceeded(int wait_status);
+
+// Raises the failure's error number through the armed handler.
+[[noreturn]] void RaisePrinterFailure(const PrinterFailure& failure);
 
 }  // namespace korvex

@@ -2,27 +2,30 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string_view>
 
-namespace korvex {
+#include "platform/os/wait.h"
+#include "platform/printer/printer_faults.h"
 
-using PrinterClock = std::chrono::steady_clock;
+namespace korvex {
 
 // How a write that cannot go on waits: by polling the descriptor for room
 // (pipes, FIFOs), or by short sleeps between tries (printer devices; the
 // parallel port driver cannot be polled).
 enum class PrinterWait { kPoll, kSleep };
 
-// Writes every byte to the non-blocking descriptor `fd`. Returns 0, the
-// errno of a failed write, or kNoProgress when no byte went out for
-// `timeout`. EINTR is retried; a write to a pipe without a reader gives
-// EPIPE and never raises SIGPIPE. A termination signal ends the run while
-// it waits.
-int WriteWithDeadline(int fd, std::string_view bytes, std::chrono::milliseconds timeout,
-                      PrinterWait wait);
+// Writes every byte to the non-blocking descriptor `fd`. Returns nothing
+// when all went out, otherwise a failed write (its errno) or no progress,
+// when no byte went out for `timeout` on `clock`. EINTR is retried; a write
+// to a pipe without a reader gives EPIPE and never raises SIGPIPE. Signals
+// are acted on while it waits (a termination signal ends the run).
+std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
+                                                std::chrono::milliseconds timeout, PrinterWait wait,
+                                                Clock& clock);
 
 // Sleeps a short while, at most until `deadline`, waking early for a
-// signal; ends the run on a termination signal.
-void SleepBriefly(PrinterClock::time_point deadline);
+// signal and acting on it.
+void SleepBriefly(Clock& clock, Clock::Time deadline);
 
 }  // namespace korvex

@@ -2,12 +2,9 @@
 #include "platform/sound/system_speaker.h"
 
 #include <linux/kd.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 
-#include <cerrno>
-
-#include "platform/os/signals.h"
+#include <algorithm>
 
 namespace korvex {
 namespace {
@@ -48,24 +45,6 @@ class PcSpeakerOutput : public ToneOutput {
 };
 
 }  // namespace
-
-Clock::Time SteadyClock::Now() {
-  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-void SteadyClock::SleepUntil(Time when) {
-  for (;;) {
-    const Time left = when - Now();
-    if (left.count() <= 0) return;
-    const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
-                           static_cast<long>(left.count() % 1'000'000'000)};
-    pollfd wake{SignalWakeFd(), POLLIN, 0};
-    if (::ppoll(&wake, 1, &timeout, nullptr) > 0) {
-      DrainSignalWake();
-      CheckTerminationSignal();
-    }
-  }
-}
 
 std::unique_ptr<ToneOutput> MakeToneOutput(int tty_fd, std::function<void()> ring_bell) {
   // Silence is a valid tone only on a virtual console.

@@ -1,4 +1,4 @@
-// SystemSpeaker: tones on the host, and the clock they are timed by.
+// SystemSpeaker: tones on the host.
 #pragma once
 
 #include <functional>
@@ -10,31 +10,23 @@
 
 namespace korvex {
 
-// The steady clock. Sleeping waits in the kernel beside the signal wake
-// descriptor and acts on signals as they arrive.
-class SteadyClock : public Clock {
- public:
-  Time Now() override;
-  void SleepUntil(Time when) override;
-};
-
 // Tones on the PC speaker of a Linux virtual console when `tty_fd` is one;
 // elsewhere a tone that starts after silence rings the terminal's bell
 // once. The bell is rung by `ring_bell` in both cases.
 std::unique_ptr<ToneOutput> MakeToneOutput(int tty_fd, std::function<void()> ring_bell);
 
 // The speaker: the terminal shows the screen up to date before each tone
-// and the bell.
+// and the bell. Tones are timed on `clock`.
 class SystemSpeaker : public Speaker {
  public:
-  SystemSpeaker(Console& console, ToneOutput& output) : console_(console), queue_(clock_, output) {}
+  SystemSpeaker(Console& console, ToneOutput& output, Clock& clock)
+      : console_(console), queue_(clock, output) {}
 
   void Tone(double hertz, float ticks) override;
   void Bell() override;
 
  private:
   Console& console_;
-  SteadyClock clock_;
   ToneQueue queue_;
 };
 

@@ -24,7 +24,7 @@ std::chrono::microseconds TicksToDuration(float ticks) {
 
 bool ToneQueue::WaitForSilence() {
   if (clock_.Now() >= sounding_until_) return false;
-  clock_.SleepUntil(sounding_until_);
+  while (clock_.Now() < sounding_until_) WaitUntil(clock_, {}, sounding_until_);
   return true;
 }
 

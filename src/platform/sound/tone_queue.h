@@ -3,17 +3,9 @@
 
 #include <chrono>
 
-namespace korvex {
+#include "platform/os/wait.h"
 
-// Time for the tone queue; tests drive it by hand.
-class Clock {
- public:
-  using Time = std::chrono::nanoseconds;  // since the clock's own epoch
-  virtual ~Clock() = default;
-  virtual Time Now() = 0;
-  // Sleeps (never spins) until `when`.
-  virtual void SleepUntil(Time when) = 0;
-};
+namespace korvex {
 
 // Where tones and the bell are heard.
 class ToneOutput {
@@ -27,7 +19,7 @@ class ToneOutput {
 
 // The PC speaker's timing: a tone waits until the one before it has ended,
 // starts, and returns while it sounds; the bell waits for a sounding tone
-// to end.
+// to end. The waits act on signals as every wait does.
 class ToneQueue {
  public:
   ToneQueue(Clock& clock, ToneOutput& output) : clock_(clock), output_(output) {}

@@ -20,7 +20,7 @@ namespace {
 
 int StatusOfCheck() {
   try {
-    CheckTerminationSignal();
+    ActOnPendingSignals();
   } catch (const ProgramEnd& end) {
     return end.status;
   }
@@ -62,8 +62,8 @@ TEST(SignalsTest, ASignalWakesTheWaits) {
   SetSignalHooks({{}, {}, [&resizes] { ++resizes; }});
   ::raise(SIGWINCH);
   if (resizes != 0) std::_Exit(1);  // never from the handler
-  CheckTerminationSignal();
-  CheckTerminationSignal();
+  ActOnPendingSignals();
+  ActOnPendingSignals();
   std::_Exit(resizes == 1 ? 0 : 2);
 }
 
@@ -102,7 +102,7 @@ TEST(SignalsTest, StopGivesTheTerminalBackAndResumeTakesItAgain) {
     SetSignalHooks(
         {[out] { (void)!::write(out, "R", 1); }, [out] { (void)!::write(out, "A", 1); }, {}});
     ::raise(SIGTSTP);
-    CheckTerminationSignal();  // stops inside, returns once continued
+    ActOnPendingSignals();  // stops inside, returns once continued
     std::_Exit(0);
   }
   ::close(report[1]);
@@ -124,7 +124,7 @@ TEST(SignalsTest, WithoutHandlersNothingIsPending) {
   // The test runner never installed the handlers: any caller may still
   // poll the descriptor and check.
   EXPECT_EQ(SignalWakeFd(), -1);
-  EXPECT_NO_THROW(CheckTerminationSignal());
+  EXPECT_NO_THROW(ActOnPendingSignals());
   EXPECT_NO_THROW(DrainSignalWake());
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/error_numbers.h"
+#include "support/fake_clock.h"
 
 namespace korvex {
 namespace {
@@ -47,9 +49,12 @@ std::string Drain(int reader) {
 
 // A real destination in a fresh temporary folder, with a handler that
 // records each error number and then ends the program (or does what the
-// test asks).
+// test asks). Destinations run on the host's clock, or on a fake one for
+// waits that can only end in a timeout.
 struct DestinationTest : ::testing::Test {
   fs::path folder;
+  SteadyClock steady_clock;
+  FakeClock fake_clock;
   ErrorTrap trap;
   std::vector<int> errors;
   std::unique_ptr<PrinterDevice> device;
@@ -68,8 +73,13 @@ struct DestinationTest : ::testing::Test {
   }
 
   void Use(const std::string& setting, milliseconds timeout = milliseconds(5000)) {
+    UseOn(steady_clock, setting, timeout);
+  }
+  // The printer's own timeout, spent on the fake clock.
+  void UseWithFakeTime(const std::string& setting) { UseOn(fake_clock, setting, kPrinterTimeout); }
+  void UseOn(Clock& clock, const std::string& setting, milliseconds timeout) {
     printer.reset();
-    device = MakePrinterDestination(setting, timeout);
+    device = MakePrinterDestination(setting, timeout, clock);
     printer = std::make_unique<Printer>(*device, trap);
   }
 
@@ -211,8 +221,10 @@ TEST_F(DestinationTest, FifoReaderThatStopsReadingTimesOut) {
   const int reader = OpenReader(fifo);
   ASSERT_GE(reader, 0);
   ::fcntl(reader, F_SETPIPE_SZ, 4096);  // fills sooner; the test holds either way
-  Use(fifo.string(), milliseconds(1000));
+  UseWithFakeTime(fifo.string());
+  const Clock::Time start = fake_clock.Now();
   EXPECT_EQ(SendUntilFailure(*this, 10000), kDeviceTimeout);
+  EXPECT_EQ(fake_clock.Now() - start, Clock::Time(kPrinterTimeout));
   ::close(reader);
 }
 
@@ -223,8 +235,10 @@ TEST_F(DestinationTest, DeviceThatStopsTakingDataTimesOut) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
-  Use(::ptsname(master), milliseconds(1000));
+  UseWithFakeTime(::ptsname(master));
+  const Clock::Time start = fake_clock.Now();
   EXPECT_EQ(SendUntilFailure(*this, 100000), kDeviceTimeout);
+  EXPECT_EQ(fake_clock.Now() - start, Clock::Time(kPrinterTimeout));
   ::close(master);
 }
 
@@ -240,6 +254,39 @@ TEST_F(DestinationTest, SpoolerCommandReceivesEachJobWhenItIsReleased) {
   EXPECT_EQ(ReadFile(out), "one\r\ntwo\r\nEND\nthree\r\nEND\n");
 }
 
+TEST_F(DestinationTest, SpoolerCommandsOutputGoesNowhere) {
+  // The command's output and error messages must not reach the terminal,
+  // which is the program's own standard output and error: here a file.
+  const fs::path out = folder / "spooled";
+  const fs::path terminal = folder / "terminal";
+  const int terminal_fd = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(terminal_fd, 0);
+  std::fflush(nullptr);
+  const int saved_out = ::dup(STDOUT_FILENO), saved_err = ::dup(STDERR_FILENO);
+  ::dup2(terminal_fd, STDOUT_FILENO);
+  ::dup2(terminal_fd, STDERR_FILENO);
+  Use("|cat > '" + out.string() + "'; echo printed; echo complaint >&2");
+  const int sent = Send("job");
+  const int released = Release();
+  ::dup2(saved_out, STDOUT_FILENO);
+  ::dup2(saved_err, STDERR_FILENO);
+  ::close(saved_out);
+  ::close(saved_err);
+  ::close(terminal_fd);
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(released, 0);
+  EXPECT_EQ(ReadFile(out), "job\r\n");
+  EXPECT_EQ(ReadFile(terminal), "");
+}
+
+TEST_F(DestinationTest, SpoolerCommandThatNeverFinishesTimesOutAtTheRelease) {
+  UseWithFakeTime("|sleep 5");
+  EXPECT_EQ(Send("fits in the pipe"), 0);
+  const Clock::Time start = fake_clock.Now();
+  EXPECT_EQ(Release(), kDeviceTimeout);
+  EXPECT_EQ(fake_clock.Now() - start, Clock::Time(kPrinterTimeout));
+}
+
 TEST_F(DestinationTest, SpoolerCommandFailures) {
   const struct {
     const char* what;
@@ -253,10 +300,9 @@ TEST_F(DestinationTest, SpoolerCommandFailures) {
       {"command not found", "korvex-no-such-command", kDeviceUnavailable, false},
       {"empty command", "  ", kDeviceUnavailable, false},
       {"stops reading and succeeds", "head -c 3 > /dev/null", kDeviceFault, false},
-      {"does not finish", "cat > /dev/null; sleep 2", kDeviceTimeout, true},
   };
   for (const auto& c : cases) {
-    Use("|" + c.command, milliseconds(500));
+    Use("|" + c.command);
     int number = 0;
     // 100 steps of 1000 characters: more than a pipe holds.
     for (int i = 0; i < 100 && number == 0; ++i) number = Send(std::string(1000, 'p'));

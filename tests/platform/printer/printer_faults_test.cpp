@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/error_numbers.h"
 
@@ -19,28 +20,39 @@ constexpr int kPaperOut = kReady | LP_POUTPA;
 constexpr int kOffLine = LP_PERRORP;
 constexpr int kFault = LP_PSELECD;
 
+PrinterFailure WithStatus(PrinterFailure failure, PrinterStatus status) {
+  failure.status = status;
+  return failure;
+}
+
+// Wait statuses as waitpid reports them.
+constexpr int Exited(int code) { return code << 8; }
+constexpr int Killed(int signal) { return signal; }
+
 TEST(PrinterFaultsTest, DeviceFailuresConsultTheStatusWhereItMatters) {
+  const auto write = PrinterFailure::WriteFailed;
+  const auto stalled = PrinterFailure::NoProgress();
   const struct {
     const char* what;
-    int error;
-    PrinterStatus status;
+    PrinterFailure failure;
     int number;
   } cases[] = {
-      {"paper out reported by the driver", ENOSPC, std::nullopt, kOutOfPaper},
-      {"I/O error, paper out", EIO, kPaperOut, kOutOfPaper},
-      {"I/O error, off line", EIO, kOffLine, kDeviceFault},
-      {"I/O error, printer fault", EIO, kFault, kDeviceFault},
-      {"I/O error, clean status", EIO, kReady, kDeviceIoError},
-      {"I/O error, status unreadable", EIO, std::nullopt, kDeviceIoError},
-      {"no progress, ready but busy", kNoProgress, kReady, kDeviceTimeout},
-      {"no progress, paper out", kNoProgress, kPaperOut, kOutOfPaper},
-      {"no progress, off line", kNoProgress, kOffLine, kDeviceFault},
-      {"no progress, no status", kNoProgress, std::nullopt, kDeviceTimeout},
-      {"device unplugged", ENODEV, kReady, kDeviceUnavailable},
-      {"anything else", EINVAL, kReady, kDeviceIoError},
+      {"paper out reported by the driver", write(ENOSPC), kOutOfPaper},
+      {"I/O error, paper out", WithStatus(write(EIO), kPaperOut), kOutOfPaper},
+      {"I/O error, off line", WithStatus(write(EIO), kOffLine), kDeviceFault},
+      {"I/O error, printer fault", WithStatus(write(EIO), kFault), kDeviceFault},
+      {"I/O error, clean status", WithStatus(write(EIO), kReady), kDeviceIoError},
+      {"I/O error, status unreadable", write(EIO), kDeviceIoError},
+      {"no progress, ready but busy", WithStatus(stalled, kReady), kDeviceTimeout},
+      {"no progress, paper out", WithStatus(stalled, kPaperOut), kOutOfPaper},
+      {"no progress, off line", WithStatus(stalled, kOffLine), kDeviceFault},
+      {"no progress, no status", stalled, kDeviceTimeout},
+      {"device unplugged", WithStatus(write(ENODEV), kReady), kDeviceUnavailable},
+      {"reader went away", write(EPIPE), kDeviceFault},
+      {"anything else", WithStatus(write(EINVAL), kReady), kDeviceIoError},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PrinterDeviceFailure(c.error, c.status), c.number) << c.what;
+    EXPECT_EQ(ErrorNumberFor(c.failure), c.number) << c.what;
   }
 }
 
@@ -55,8 +67,34 @@ TEST(PrinterFaultsTest, OpenFailures) {
       {EBUSY, false, kDeviceTimeout},      {EIO, false, kDeviceIoError},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PrinterOpenFailure(c.error, c.fifo), c.number) << c.error << " fifo " << c.fifo;
+    EXPECT_EQ(ErrorNumberFor(PrinterFailure::OpenFailed(c.error, c.fifo)), c.number)
+        << c.error << " fifo " << c.fifo;
   }
+  EXPECT_EQ(ErrorNumberFor(PrinterFailure::Unusable()), kDeviceUnavailable);
+}
+
+TEST(PrinterFaultsTest, SpoolerCommandEnds) {
+  const struct {
+    const char* what;
+    PrinterFailure failure;
+    int number;
+  } cases[] = {
+      {"exits unsuccessfully", PrinterFailure::CommandFailed(Exited(3)), kDeviceIoError},
+      {"killed", PrinterFailure::CommandFailed(Killed(SIGKILL)), kDeviceIoError},
+      {"not executable", PrinterFailure::CommandFailed(Exited(126)), kDeviceUnavailable},
+      {"not found", PrinterFailure::CommandFailed(Exited(127)), kDeviceUnavailable},
+      {"stopped reading, still runs", PrinterFailure::CommandStopped(std::nullopt), kDeviceFault},
+      {"stopped reading, succeeded", PrinterFailure::CommandStopped(Exited(0)), kDeviceFault},
+      {"stopped reading, failed", PrinterFailure::CommandStopped(Exited(2)), kDeviceIoError},
+      {"stopped reading, not found", PrinterFailure::CommandStopped(Exited(127)),
+       kDeviceUnavailable},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorNumberFor(c.failure), c.number) << c.what;
+  }
+  EXPECT_TRUE(CommandSucceeded(Exited(0)));
+  EXPECT_FALSE(CommandSucceeded(Exited(1)));
+  EXPECT_FALSE(CommandSucceeded(Killed(SIGTERM)));
 }
 
 }  // namespace

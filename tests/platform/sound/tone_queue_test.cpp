@@ -7,24 +7,13 @@
 #include <vector>
 
 #include "platform/sound/system_speaker.h"
+#include "support/fake_clock.h"
 
 namespace korvex {
 namespace {
 
 using namespace std::chrono_literals;
 using Time = Clock::Time;
-
-// A clock that moves only when told to, or when the queue sleeps.
-class ManualClock : public Clock {
- public:
-  Time Now() override { return now; }
-  void SleepUntil(Time when) override {
-    sleeps.push_back(when - now);
-    if (when > now) now = when;
-  }
-  Time now{1'000'000'000};
-  std::vector<Time> sleeps;
-};
 
 // Records what is heard and when.
 class RecordingOutput : public ToneOutput {
@@ -36,7 +25,7 @@ class RecordingOutput : public ToneOutput {
     std::chrono::milliseconds length{};
     bool after_silence = false;
   };
-  explicit RecordingOutput(ManualClock& clock) : clock_(clock) {}
+  explicit RecordingOutput(FakeClock& clock) : clock_(clock) {}
   void StartTone(double hertz, std::chrono::milliseconds length, bool after_silence) override {
     events.push_back({"tone", clock_.now, hertz, length, after_silence});
   }
@@ -44,12 +33,12 @@ class RecordingOutput : public ToneOutput {
   std::vector<Event> events;
 
  private:
-  ManualClock& clock_;
+  FakeClock& clock_;
 };
 
 class ToneQueueTest : public ::testing::Test {
  protected:
-  ManualClock clock;
+  FakeClock clock;
   RecordingOutput output{clock};
   ToneQueue queue{clock, output};
 };
@@ -62,7 +51,7 @@ TEST_F(ToneQueueTest, ToneStartsAtOnceAndReturnsWithoutWaitingForItsEnd) {
   EXPECT_EQ(output.events[0].hertz, 879);
   EXPECT_EQ(output.events[0].length, 14ms);  // 0.25 / 18.2 s
   EXPECT_TRUE(output.events[0].after_silence);
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_TRUE(clock.waits.empty());
   EXPECT_EQ(queue.sounding_until(), start + TicksToDuration(0.25F));
 }
 
@@ -75,8 +64,8 @@ TEST_F(ToneQueueTest, NextToneWaitsForTheEndOfTheOneBefore) {
   EXPECT_EQ(output.events[1].at, start + TicksToDuration(0.25F));
   EXPECT_EQ(output.events[1].hertz, 698);
   EXPECT_FALSE(output.events[1].after_silence) << "second note of a run counted as new";
-  ASSERT_EQ(clock.sleeps.size(), 1U);
-  EXPECT_GT(clock.sleeps[0], Time(0));
+  ASSERT_EQ(clock.waits.size(), 1U);
+  EXPECT_GT(clock.waits[0], Time(0));
 }
 
 TEST_F(ToneQueueTest, TwoErrorTonesInARowPlayFourNotesOneAfterAnother) {
@@ -100,7 +89,7 @@ TEST_F(ToneQueueTest, ToneAfterAPauseStartsAfterSilence) {
   queue.Tone(698, 0.25F);
   ASSERT_EQ(output.events.size(), 2U);
   EXPECT_TRUE(output.events[1].after_silence);
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_TRUE(clock.waits.empty());
 }
 
 TEST_F(ToneQueueTest, BellWaitsForTheSoundingToneToEnd) {
@@ -118,7 +107,7 @@ TEST_F(ToneQueueTest, BellInSilenceRingsAtOnce) {
   queue.Bell();
   ASSERT_EQ(output.events.size(), 1U);
   EXPECT_EQ(output.events[0].at, start);
-  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_TRUE(clock.waits.empty());
 }
 
 TEST(TicksToDurationTest, ClockTicksBecomeTime) {

@@ -27,7 +27,7 @@ class TerminalKeyboardTest : public ::testing::Test {
  protected:
   TerminalKeyboardTest() {
     EXPECT_EQ(::pipe2(fds_, O_NONBLOCK | O_CLOEXEC), 0);
-    keyboard_ = std::make_unique<TerminalKeyboard>(fds_[0], console, KeyDecoder());
+    keyboard_ = std::make_unique<TerminalKeyboard>(fds_[0], console, KeyDecoder(), clock);
     console.Flush();
     display.presents = 0;
   }
@@ -45,6 +45,7 @@ class TerminalKeyboardTest : public ::testing::Test {
   }
   TerminalKeyboard& keyboard() { return *keyboard_; }
 
+  SteadyClock clock;
   CountingDisplay display;
   Console console{&display};
 
