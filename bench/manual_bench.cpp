@@ -15,6 +15,7 @@
 #include <deque>
 #include <string>
 
+#include "app/program.h"
 #include "errors/error_names.h"
 #include "manual/manual.h"
 #include "platform/console.h"
@@ -24,7 +25,6 @@
 #include "platform/printer.h"
 #include "platform/printer/printer_destination.h"
 #include "screen/colour_scheme.h"
-#include "app/program.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   SetUpKeysOnly keyboard(argv[3]);
   Silence speaker;
   Program program{console, keyboard, speaker, printer, files, trap};
-  ChooseColourScheme(program);
+  program.colours = ChooseColourScheme(program.colour_display);
 
   const auto start = std::chrono::steady_clock::now();
   try {

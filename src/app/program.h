@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/print_job.h"
 #include "errors/error_names.h"
 #include "platform/console.h"
 #include "platform/error_trap.h"
@@ -11,6 +12,7 @@
 #include "platform/printer.h"
 #include "platform/speaker.h"
 #include "screen/colour_scheme.h"
+#include "screen/keys.h"
 #include "shell/command_line.h"
 
 namespace korvex {
@@ -34,6 +36,9 @@ struct Program {
   Files& files;
   ErrorTrap& trap;
 
+  // The devices the key routines use.
+  KeyDevices keys() { return {keyboard, console, speaker}; }
+
   // What the host reports of the display: true for a monochrome display
   // (a terminal without colours, or NO_COLOR set).
   bool monochrome_adapter = false;
@@ -44,8 +49,8 @@ struct Program {
   bool colour_display = true;
   ColourScheme colours;
   bool help_shown = false;
-  std::string printer_kind;
-  std::string print_job;
+  PrinterKind printer_kind = PrinterKind::kOther;
+  PrintJob print_job = PrintJob::kNone;
   ErrorNames error_names;
 };
 

@@ -1,11 +1,11 @@
 // Drawing the "Run suspended", "Run aborted" and undetermined-error screens.
 #include "errors/error_screens.h"
 
+#include "app/program.h"
 #include "errors/handlers.h"
 #include "manual/print_progress.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -32,16 +32,16 @@ void SuspendedScreen(Program& program, const ErrorScreen& screen) {
   console.ClearScreen();
   StatusBox(program, kRunSuspended, screen.cause);
   WriteLines(console, screen.lines, false);
-  WriteEscKey(program, colours.text_foreground);
+  WriteEscKey(program.console, program.colours, colours.text_foreground);
   console.Write(">...", true);
-  WaitForKeyCode(program, kEscKey);
-  ClearRows(program, 1, screen.last_row, colours.screen_background);
+  WaitForKeyCode(program.keys(), kEscKey);
+  ClearRows(program.console, 1, screen.last_row, colours.screen_background);
   ShowPrintingPanel(program, program.print_job);
   program.trap.RetryFailedStep();
 }
 
 void AbortedScreen(Program& program, const ErrorScreen& screen) {
-  ResetScreen(program);
+  ResetScreen(program.console);
   StatusBox(program, kRunAborted, screen.cause);
   WriteLines(program.console, screen.lines, true);
   program.console.EndLine();
@@ -52,7 +52,7 @@ void UndeterminedErrorScreen(Program& program) {
   Console& console = program.console;
   program.files.CloseAllFiles();
   program.printer.Close();
-  ResetScreen(program);
+  ResetScreen(program.console);
   StatusBox(program, kRunAborted, "Undetermined");
   console.Write("Record the above error code and please contact BORNAVE SOFTWARE.", true);
   console.Write("List the precise circumstances under which the error occurred.", true);

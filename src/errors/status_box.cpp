@@ -1,10 +1,10 @@
 // The status box of the error screens: error number, name and probable cause.
 #include <string>
 
+#include "app/program.h"
 #include "errors/handlers.h"
 #include "platform/text.h"
 #include "screen/primitives.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -40,7 +40,7 @@ void StatusBox(Program& program, std::string_view status, std::string_view cause
 
   console.Write("PROBABLE CAUSE : ");
   console.Write(cause, true);
-  DrawRule(program, kRuleRow);
+  DrawRule(program.console, kRuleRow);
 }
 
 }  // namespace korvex

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <string>
 
+#include "app/product.h"
+#include "app/program.h"
 #include "errors/handlers.h"
 #include "manual/mailing_address.h"
 #include "manual/manual_file.h"
 #include "manual/print_progress.h"
-#include "manual/rounding.h"
 #include "manual/setup_screen.h"
+#include "screen/centring.h"
 #include "screen/primitives.h"
-#include "app/product.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -78,7 +78,7 @@ void PrintClosingBlock(Program& program) {
     program.printer.PrinterSend({kIndent, MailingAddressLine(line)}, true);
   }
   SendFormFeed(program);
-  if (program.printer_kind == "L") SendFormFeed(program);
+  if (program.printer_kind == PrinterKind::kLaser) SendFormFeed(program);
 }
 
 // A missing file or an unready drive shows up before anything is printed.
@@ -112,7 +112,7 @@ void PrintPageHeader(Program& program, std::string_view title, std::int64_t page
 
 void PrintManual(Program& program) {
   if (PrintSetUpScreen(program, kSetUpTitle) == SetUpChoice::kExit) return;
-  StartPrintJob(program, "M");
+  StartPrintJob(program, PrintJob::kManual);
   ManualJob job;
   ProbeManualFile(program);
   ArmErrorHandler(program, ManualPrinterHandler);
@@ -123,8 +123,8 @@ void PrintManual(Program& program) {
   PrintClosingBlock(program);
   // The printer gets the whole manual as one job.
   program.printer.Release();
-  ClearRows(program, 1, 1, program.colours.bar_background);
-  ClearRows(program, 12, 15, program.colours.screen_background);
+  ClearRows(program.console, 1, 1, program.colours.bar_background);
+  ClearRows(program.console, 12, 15, program.colours.screen_background);
 }
 
 }  // namespace korvex

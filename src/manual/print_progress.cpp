@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "app/program.h"
 #include "manual/manual_file.h"
 #include "platform/text.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -21,16 +21,13 @@ constexpr std::string_view kBlankBar =
 constexpr std::string_view kPanelEdge = "                            ";
 constexpr std::string_view kPanelMiddle = "  Printing, please wait...  ";
 
-constexpr int kPanelTop = 12;
-constexpr int kPanelBottom = 14;
-constexpr int kPanelLeft = 27;
-constexpr int kPanelRight = 54;
+constexpr Rect kPanel{27, 12, 54, 14};
 constexpr int kMessageRow = 3;
 
 // The blank bar on row 1 and no panel, its shadow included.
 void RemoveBarAndPanel(Program& program) {
-  ClearRows(program, 1, 1, program.colours.bar_background);
-  ClearRows(program, kPanelTop, kPanelBottom + 1, program.colours.screen_background);
+  ClearRows(program.console, 1, 1, program.colours.bar_background);
+  ClearRows(program.console, kPanel.top, kPanel.bottom + 1, program.colours.screen_background);
 }
 
 // A message on row 3 that ends with "<Esc>" and `tail`, then the wait for
@@ -40,10 +37,10 @@ void ShowMessageUntilEsc(Program& program, std::string_view text, std::string_vi
   program.console.SetColours(c.text_foreground, c.screen_background);
   program.console.MoveCursor(kMessageRow, 1);
   program.console.Write(text);
-  WriteEscKey(program, c.text_foreground);
+  WriteEscKey(program.console, program.colours, c.text_foreground);
   program.console.WriteLine(tail);
-  WaitForKeyCode(program, kEscKey);
-  ClearRows(program, kMessageRow, kMessageRow, c.screen_background);
+  WaitForKeyCode(program.keys(), kEscKey);
+  ClearRows(program.console, kMessageRow, kMessageRow, c.screen_background);
 }
 
 // The manual file is closed and the printer released before the message,
@@ -52,9 +49,9 @@ void AbortPrinting(Program& program) {
   program.files.CloseFile(kManualFile);
   program.printer.Release();
   const ColourScheme& c = program.colours;
-  ClearRows(program, 1, 1, c.bar_background);
+  ClearRows(program.console, 1, 1, c.bar_background);
   program.console.SetColours(c.text_foreground, c.screen_background);
-  ClearRows(program, kPanelTop, kPanelBottom + 1, c.screen_background);
+  ClearRows(program.console, kPanel.top, kPanel.bottom + 1, c.screen_background);
   ShowMessageUntilEsc(program, "Print job aborted.  Wait for printing to stop...press <", ">...");
 }
 
@@ -67,10 +64,10 @@ void PausePrinting(Program& program) {
 
 }  // namespace
 
-void ShowPrintingPanel(Program& program, std::string_view print_job) {
+void ShowPrintingPanel(Program& program, PrintJob print_job) {
   const ColourScheme& c = program.colours;
   program.console.SetColours(c.bar_foreground, c.bar_background);
-  if (print_job == "M") {
+  if (print_job == PrintJob::kManual) {
     program.console.WriteAt(1, 1, kJobBar);
     program.console.SetForeground(c.key_foreground);
     program.console.WriteAt(1, 4, "A");
@@ -79,19 +76,18 @@ void ShowPrintingPanel(Program& program, std::string_view print_job) {
     program.console.WriteAt(1, 1, kBlankBar);
   }
   program.console.SetColours(c.banner_foreground, c.banner_background);
-  program.console.WriteAt(kPanelTop, kPanelLeft, kPanelEdge);
-  program.console.WriteAt(kPanelTop + 1, kPanelLeft, kPanelMiddle);
-  program.console.WriteAt(kPanelBottom, kPanelLeft, kPanelEdge);
-  DrawShadow(program, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, c.shadow_foreground,
-             c.screen_background);
+  program.console.WriteAt(kPanel.top, kPanel.left, kPanelEdge);
+  program.console.WriteAt(kPanel.top + 1, kPanel.left, kPanelMiddle);
+  program.console.WriteAt(kPanel.bottom, kPanel.left, kPanelEdge);
+  DrawShadow(program.console, kPanel, c.shadow_foreground, c.screen_background);
   program.console.SetColours(c.bar_foreground, c.bar_background);
   // The bar and panel are on view before the first printer step, which may
   // take long on a slow printer (the order form never reads the keyboard).
   program.console.Flush();
 }
 
-void StartPrintJob(Program& program, std::string_view print_job) {
-  ClearRows(program, 10, 17, program.colours.screen_background);
+void StartPrintJob(Program& program, PrintJob print_job) {
+  ClearRows(program.console, 10, 17, program.colours.screen_background);
   program.print_job = print_job;
   ShowPrintingPanel(program, program.print_job);
 }
@@ -111,7 +107,7 @@ PrintKeys CheckPrintKeys(Program& program) {
   if (letter == "P") {
     PausePrinting(program);
   } else {
-    ErrorTone(program);
+    ErrorTone(program.speaker);
   }
   return PrintKeys::kContinue;
 }

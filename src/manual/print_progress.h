@@ -1,7 +1,7 @@
 // The job bar and progress panel, and the key check between printed lines.
 #pragma once
 
-#include <string_view>
+#include "app/print_job.h"
 
 namespace korvex {
 
@@ -11,10 +11,10 @@ enum class PrintKeys { kContinue, kAbort };
 
 // The job bar on row 1 (Abort/Pause for the manual, blank otherwise) and the
 // progress panel with its shadow.
-void ShowPrintingPanel(Program& program, std::string_view print_job);
+void ShowPrintingPanel(Program& program, PrintJob print_job);
 // Starts showing a print job: blanks the rows the set-up screen's boxes
-// used, records `print_job` ("M" or "O") and shows the job bar and panel.
-void StartPrintJob(Program& program, std::string_view print_job);
+// used, records `print_job` and shows the job bar and panel.
+void StartPrintJob(Program& program, PrintJob print_job);
 // Takes at most one key between two manual lines: A aborts (the manual file
 // is closed), P pauses until Esc, any other key gets the error tone.
 PrintKeys CheckPrintKeys(Program& program);

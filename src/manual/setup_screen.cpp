@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "manual/rounding.h"
+#include "app/program.h"
 #include "platform/cp437.h"
+#include "screen/centring.h"
 #include "screen/keys.h"
 #include "screen/panels.h"
 #include "screen/primitives.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -73,7 +73,7 @@ void DrawChoiceBar(Program& program, std::string_view bar, std::string_view firs
 void DrawPrinterKindStage(Program& program) {
   const SetUpTexts& texts = Texts();
   DrawChoiceBar(program, std::string(kKindBar) + std::string(kHalfRowBlanks), "L", 4, "O", 11);
-  ClearRows(program, 5, 22, program.colours.screen_background);
+  ClearRows(program.console, 5, 22, program.colours.screen_background);
   SetPanelColours(program);
   for (int i = 0; i < 3; ++i) program.console.WriteAt(12 + i, 21, texts.help_box[i]);
   SetLabelColours(program);
@@ -104,10 +104,10 @@ void DrawTopOfPaperBox(Program& program, std::string_view title) {
 
 SetUpChoice ReadPrintOrExit(Program& program) {
   for (;;) {
-    const KeyCode key = ReadKeyCode(program);
+    const KeyCode key = ReadKeyCode(program.keys());
     if (key == kPrintKey) return SetUpChoice::kPrint;
     if (key == kExitKey) return SetUpChoice::kExit;
-    ErrorTone(program);
+    ErrorTone(program.speaker);
   }
 }
 
@@ -115,17 +115,18 @@ SetUpChoice ReadPrintOrExit(Program& program) {
 
 SetUpChoice PrintSetUpScreen(Program& program, std::string_view title) {
   DrawPrinterKindStage(program);
-  program.printer_kind = WaitForEitherKey(program, "L", "O");
+  program.printer_kind =
+      WaitForEitherKey(program.keys(), "L", "O") == "L" ? PrinterKind::kLaser : PrinterKind::kOther;
 
   DrawChoiceBar(program, kChoiceBar, "P", 4, "x", 12);
   SetPanelColours(program);
-  if (program.printer_kind == "L") {
+  if (program.printer_kind == PrinterKind::kLaser) {
     DrawLaserBox(program, title);
   } else {
     DrawTopOfPaperBox(program, title);
   }
   const SetUpChoice choice = ReadPrintOrExit(program);
-  ClearSetupMargins(program);
+  ClearSetupMargins(program.console, program.colours);
   return choice;
 }
 

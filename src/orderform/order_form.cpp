@@ -3,19 +3,17 @@
 
 #include <string>
 
+#include "app/product.h"
+#include "app/program.h"
 #include "errors/handlers.h"
 #include "manual/print_progress.h"
 #include "manual/setup_screen.h"
 #include "orderform/order_form_text.h"
-#include "app/product.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
 
 constexpr std::string_view kSetUpTitle = " PRINT ORDER FORM ";
-constexpr std::string_view kOrderFormJob = "O";
-constexpr std::string_view kLaserPrinter = "L";
 
 void SendLine(Program& program, const OrderFormLine& line, const std::string& product_code) {
   program.printer.PrinterSend({line.text}, !line.product_code_follows);
@@ -32,7 +30,7 @@ void SendPage(Program& program, const OrderFormPage& page, std::size_t first,
 }  // namespace
 
 void SendOrderForm(Program& program) {
-  StartPrintJob(program, kOrderFormJob);
+  StartPrintJob(program, PrintJob::kOrderForm);
   const OrderFormPage& page_one = OrderFormPageOne();
   // Only the first line may be retried after a printer fault: nothing has
   // reached the paper before it.
@@ -43,7 +41,7 @@ void SendOrderForm(Program& program) {
 
   const std::string product_code = ProductCode(kVersion);
   SendPage(program, OrderFormPageTwo(product_code), 0, product_code);
-  if (program.printer_kind == kLaserPrinter) program.printer.PrinterSend({kFormFeed}, false);
+  if (program.printer_kind == PrinterKind::kLaser) program.printer.PrinterSend({kFormFeed}, false);
   program.printer.Release();
 }
 

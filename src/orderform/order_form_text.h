@@ -22,8 +22,6 @@ struct OrderFormLine {
 
 using OrderFormPage = std::vector<OrderFormLine>;
 
-inline constexpr int kOrderFormPageLines = 59;
-
 // The version text without its points, blank-padded on the left to 4
 // characters: "1.40" gives " 140".
 std::string VersionCode(std::string_view version);

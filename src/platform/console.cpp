@@ -70,9 +70,4 @@ void Console::Flush() {
   dirty_ = false;
 }
 
-void Console::Redraw() {
-  dirty_ = true;
-  Flush();
-}
-
 }  // namespace korvex

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/display.h"
+#include "platform/pc_colour.h"
 #include "platform/screen_buffer.h"
 
 namespace korvex {
@@ -19,9 +20,14 @@ class Console {
  public:
   explicit Console(Display* display = nullptr) : display_(display) {}
 
+  // Colour numbers as the console keeps them: foreground 0-15, or 16-31
+  // for the same colour blinking; background 0-7.
   void SetColours(std::optional<int> foreground, std::optional<int> background);
-  void SetForeground(int foreground) { SetColours(foreground, std::nullopt); }
-  void SetBackground(int background) { SetColours(std::nullopt, background); }
+  void SetColours(PcColour foreground, PcColour background) {
+    SetColours(ColourNumber(foreground), ColourNumber(background));
+  }
+  void SetForeground(PcColour foreground) { SetColours(ColourNumber(foreground), std::nullopt); }
+  void SetBackground(PcColour background) { SetColours(std::nullopt, ColourNumber(background)); }
   void MoveCursor(int row, int column);
   void ClearScreen();
   void Write(std::string_view text, bool end_line = false);
@@ -41,8 +47,6 @@ class Console {
 
   // Shows the screen on the display if anything changed since the last flush.
   void Flush();
-  // Shows the whole screen again (after a resize or a resumed suspension).
-  void Redraw();
   void set_display(Display* display) { display_ = display; }
 
   const ScreenBuffer& screen() const { return screen_; }

@@ -1,26 +1,26 @@
 // ColourScheme: the colour roles every screen is drawn in.
 #pragma once
 
-namespace korvex {
+#include "platform/pc_colour.h"
 
-struct Program;
+namespace korvex {
 
 // The colour roles every screen is drawn in, filled once at start.
 struct ColourScheme {
-  int screen_background = 0;
-  int text_foreground = 7;
-  int key_foreground = 15;
-  int bar_foreground = 7;
-  int bar_background = 0;
-  int panel_foreground = 7;
-  int panel_background = 0;
-  int banner_foreground = 0;
-  int banner_background = 7;
-  int shadow_foreground = 0;
+  PcColour screen_background = PcColour::kBlack;
+  PcColour text_foreground = PcColour::kLightGrey;
+  PcColour key_foreground = PcColour::kWhite;
+  PcColour bar_foreground = PcColour::kLightGrey;
+  PcColour bar_background = PcColour::kBlack;
+  PcColour panel_foreground = PcColour::kLightGrey;
+  PcColour panel_background = PcColour::kBlack;
+  PcColour banner_foreground = PcColour::kBlack;
+  PcColour banner_background = PcColour::kLightGrey;
+  PcColour shadow_foreground = PcColour::kBlack;
 };
 
-// Fills the colour roles for the colour or the monochrome scheme, as
-// `colour_display` says.
-void ChooseColourScheme(Program& program);
+// The colour roles of the colour scheme (`colour_display` true) or of the
+// monochrome scheme.
+ColourScheme ChooseColourScheme(bool colour_display);
 
 }  // namespace korvex

@@ -2,19 +2,18 @@
 #include "screen/keys.h"
 
 #include "platform/text.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
 
 // The next key text. While none is waiting the screen is shown as it
 // stands and the program sleeps until a key may have come.
-std::string NextKeyText(Program& program) {
+std::string NextKeyText(const KeyDevices& keys) {
   for (;;) {
-    std::string text = program.keyboard.Poll();
+    std::string text = keys.keyboard.Poll();
     if (!text.empty()) return text;
-    program.console.Flush();
-    program.keyboard.WaitForKey();
+    keys.console.Flush();
+    keys.keyboard.WaitForKey();
   }
 }
 
@@ -25,23 +24,24 @@ KeyCode ToKeyCode(const std::string& text) {
 
 }  // namespace
 
-KeyCode ReadKeyCode(Program& program) { return ToKeyCode(NextKeyText(program)); }
+KeyCode ReadKeyCode(const KeyDevices& keys) { return ToKeyCode(NextKeyText(keys)); }
 
-void WaitForKeyCode(Program& program, KeyCode wanted) {
-  while (ReadKeyCode(program) != wanted) ErrorTone(program);
+void WaitForKeyCode(const KeyDevices& keys, KeyCode wanted) {
+  while (ReadKeyCode(keys) != wanted) ErrorTone(keys.speaker);
 }
 
-std::string WaitForEitherKey(Program& program, std::string_view first, std::string_view second) {
+std::string WaitForEitherKey(const KeyDevices& keys, std::string_view first,
+                             std::string_view second) {
   for (;;) {
-    const std::string text = UpperCase(NextKeyText(program));
+    const std::string text = UpperCase(NextKeyText(keys));
     if (text == first || text == second) return text;
-    ErrorTone(program);
+    ErrorTone(keys.speaker);
   }
 }
 
-void ErrorTone(Program& program) {
+void ErrorTone(Speaker& speaker) {
   const float ticks = 0.25F;
-  for (int hertz = 879; hertz >= 698; hertz -= 181) program.speaker.Tone(hertz, ticks);
+  for (int hertz = 879; hertz >= 698; hertz -= 181) speaker.Tone(hertz, ticks);
 }
 
 }  // namespace korvex

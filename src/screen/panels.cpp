@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/primitives.h"
 #include "app/product.h"
-#include "app/program.h"
+#include "screen/centring.h"
+#include "screen/primitives.h"
 
 namespace korvex {
 namespace {
@@ -29,14 +29,13 @@ constexpr int kBarGap = 32;
 constexpr std::string_view kHelpAvailable = " elp  ";
 constexpr std::string_view kHelpUnavailable = "Help  ";
 
-constexpr int kTitleLeft = 24;
-constexpr int kTitleTop = 11;
-constexpr int kTitleRight = 57;
-constexpr int kTitleBottom = 15;
-constexpr int kTitleWidth = kTitleRight - kTitleLeft + 1;
 constexpr int kProductRow = 12;
 constexpr int kUtilityRow = 14;
 constexpr std::string_view kUtilityLine = "       - Printing Utility -       ";
+
+// The print set-up screen's widest box spans columns 16 to 65.
+constexpr int kSetUpLeft = 16;
+constexpr int kSetUpRight = 65;
 
 constexpr int kHelpLeft = 21;
 constexpr int kHelpTop = 8;
@@ -109,46 +108,38 @@ void WriteHelpKeys(Console& console) {
 
 }  // namespace
 
-// A half column is rounded up: a text of odd length stands half a column
-// right of the centre.
-int CentredColumn(int length) { return 41 - length / 2; }
-
-void DrawMenuBar(Program& program) {
-  Console& console = program.console;
-  const ColourScheme& c = program.colours;
+void DrawMenuBar(Console& console, const ColourScheme& c, bool help_shown) {
   console.SetColours(c.bar_foreground, c.bar_background);
   console.MoveCursor(kBarRow, 1);
   console.Write(kBarLeft);
   console.Write(std::string(kBarGap, ' '));
-  console.WriteLine(program.help_shown ? kHelpUnavailable : kHelpAvailable);
+  console.WriteLine(help_shown ? kHelpUnavailable : kHelpAvailable);
   console.SetForeground(c.key_foreground);
   console.WriteLineAt(kBarRow, 4, "M");
   console.WriteLineAt(kBarRow, 12, "O");
   console.WriteLineAt(kBarRow, 20, "x");  // the x of Exit
-  if (!program.help_shown) console.WriteLineAt(kBarRow, kHelpHotLetterColumn, "H");
+  if (!help_shown) console.WriteLineAt(kBarRow, kHelpHotLetterColumn, "H");
 }
 
-void DrawHelpHotLetter(Program& program, int foreground) {
-  program.console.SetColours(foreground, program.colours.bar_background);
-  program.console.WriteAt(kBarRow, kHelpHotLetterColumn, "H");
+void DrawHelpHotLetter(Console& console, const ColourScheme& colours, PcColour foreground) {
+  console.SetColours(foreground, colours.bar_background);
+  console.WriteAt(kBarRow, kHelpHotLetterColumn, "H");
 }
 
-void DrawTitlePanel(Program& program) {
-  Console& console = program.console;
-  const ColourScheme& c = program.colours;
+void DrawTitlePanel(Console& console, const ColourScheme& c) {
+  const Rect& panel = kTitlePanel;
   console.SetColours(c.banner_foreground, c.banner_background);
-  const std::string blanks(kTitleWidth, ' ');
-  for (int row = kTitleTop; row < kUtilityRow; ++row) console.WriteLineAt(row, kTitleLeft, blanks);
-  console.WriteLineAt(kUtilityRow, kTitleLeft, kUtilityLine);
-  console.WriteLineAt(kTitleBottom, kTitleLeft, blanks);
+  const std::string blanks(static_cast<std::size_t>(panel.width()), ' ');
+  for (int row = panel.top; row < kUtilityRow; ++row) console.WriteLineAt(row, panel.left, blanks);
+  console.WriteLineAt(kUtilityRow, panel.left, kUtilityLine);
+  console.WriteLineAt(panel.bottom, panel.left, blanks);
   const std::string product = ProductLine();
   console.WriteLineAt(kProductRow, CentredColumn(static_cast<int>(product.size())), product);
-  DrawShadow(program, kTitleLeft, kTitleTop, kTitleRight, kTitleBottom, c.shadow_foreground,
-             c.screen_background);
+  DrawShadow(console, panel, c.shadow_foreground, c.screen_background);
 }
 
-void DrawHelpPanel(Program& program, int frame_foreground, int frame_background, int key_colour) {
-  Console& console = program.console;
+void DrawHelpPanel(Console& console, PcColour frame_foreground, PcColour frame_background,
+                   PcColour key_colour) {
   console.SetColours(frame_foreground, frame_background);
   WriteHelpFrame(console);
   console.SetColours(frame_background, frame_foreground);  // inverse title
@@ -157,14 +148,23 @@ void DrawHelpPanel(Program& program, int frame_foreground, int frame_background,
   WriteHelpKeys(console);
 }
 
-void ClearSetupMargins(Program& program) {
-  Console& console = program.console;
-  ClearRows(program, 10, 10, program.colours.screen_background);
-  // Left of the title panel, and left of its shadow's bottom row.
-  for (int row = 11; row <= 15; ++row) console.WriteLineAt(row, 16, std::string(8, ' '));
-  console.WriteLineAt(16, 16, std::string(9, ' '));
-  // Right of the shadow.
-  for (int row = 11; row <= 16; ++row) console.WriteLineAt(row, 59, std::string(7, ' '));
+void ClearSetupMargins(Console& console, const ColourScheme& colours) {
+  const Rect& panel = kTitlePanel;
+  const auto blanks = [](int from, int to) {
+    return std::string(static_cast<std::size_t>(to - from + 1), ' ');
+  };
+  ClearRows(console, panel.top - 1, panel.top - 1, colours.screen_background);
+  // Left of the title panel, and left of its shadow's bottom row, which
+  // starts one column further right.
+  for (int row = panel.top; row <= panel.bottom; ++row) {
+    console.WriteLineAt(row, kSetUpLeft, blanks(kSetUpLeft, panel.left - 1));
+  }
+  console.WriteLineAt(panel.bottom + 1, kSetUpLeft, blanks(kSetUpLeft, panel.left));
+  // Right of the shadow's column.
+  const int beyond_shadow = panel.right + 2;
+  for (int row = panel.top; row <= panel.bottom + 1; ++row) {
+    console.WriteLineAt(row, beyond_shadow, blanks(beyond_shadow, kSetUpRight));
+  }
 }
 
 }  // namespace korvex

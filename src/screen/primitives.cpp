@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "app/program.h"
-
 namespace korvex {
 namespace {
 
@@ -15,8 +13,7 @@ constexpr unsigned char kUpperHalfBlock = 223;
 
 }  // namespace
 
-void ClearRows(Program& program, int first_row, int last_row, int background) {
-  Console& console = program.console;
+void ClearRows(Console& console, int first_row, int last_row, PcColour background) {
   console.SetBackground(background);
   const std::string blanks(kColumns, ' ');
   for (int row = first_row; row <= last_row; ++row) {
@@ -25,36 +22,34 @@ void ClearRows(Program& program, int first_row, int last_row, int background) {
   }
 }
 
-void DrawRule(Program& program, int row) {
-  program.console.MoveCursor(row, 1);
-  program.console.Write(std::string(kColumns, static_cast<char>(kHorizontalLine)));
+void DrawRule(Console& console, int row) {
+  console.MoveCursor(row, 1);
+  console.Write(std::string(kColumns, static_cast<char>(kHorizontalLine)));
 }
 
-void DrawShadow(Program& program, int left, int top, int right, int bottom, int shadow_colour,
-                int background) {
-  Console& console = program.console;
+void DrawShadow(Console& console, Rect panel, PcColour shadow_colour, PcColour background) {
   console.SetColours(shadow_colour, background);
-  console.MoveCursor(top, right + 1);
+  console.MoveCursor(panel.top, panel.right + 1);
   console.WriteLine(std::string(1, static_cast<char>(kLowerHalfBlock)));
-  for (int row = top + 1; row <= bottom; ++row) {
-    console.MoveCursor(row, right + 1);
+  for (int row = panel.top + 1; row <= panel.bottom; ++row) {
+    console.MoveCursor(row, panel.right + 1);
     console.WriteLine(std::string(1, static_cast<char>(kFullBlock)));
   }
   static const std::string kUpperHalves(kColumns, static_cast<char>(kUpperHalfBlock));
-  console.MoveCursor(bottom + 1, left + 1);
+  console.MoveCursor(panel.bottom + 1, panel.left + 1);
   console.WriteLine(
-      std::string_view(kUpperHalves).substr(0, static_cast<std::size_t>(right - left + 1)));
+      std::string_view(kUpperHalves).substr(0, static_cast<std::size_t>(panel.width())));
 }
 
-void WriteEscKey(Program& program, int foreground) {
-  program.console.SetForeground(program.colours.key_foreground);
-  program.console.Write("Esc");
-  program.console.SetForeground(foreground);
+void WriteEscKey(Console& console, const ColourScheme& colours, PcColour foreground) {
+  console.SetForeground(colours.key_foreground);
+  console.Write("Esc");
+  console.SetForeground(foreground);
 }
 
-void ResetScreen(Program& program) {
-  program.console.SetColours(7, 0);
-  program.console.ClearScreen();
+void ResetScreen(Console& console) {
+  console.SetColours(PcColour::kLightGrey, PcColour::kBlack);
+  console.ClearScreen();
 }
 
 }  // namespace korvex

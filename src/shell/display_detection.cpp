@@ -1,16 +1,13 @@
 // Choosing colour or monochrome, and the brightness check screen.
 #include "shell/display_detection.h"
 
+#include "app/program.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
 
-constexpr int kLightGrey = 7;
-constexpr int kBrightWhite = 15;
-constexpr int kBlack = 0;
 constexpr int kPromptRow = 25;
 
 }  // namespace
@@ -22,16 +19,16 @@ void DetectDisplay(Program& program) {
 
 void BrightnessCheck(Program& program) {
   Console& console = program.console;
-  console.SetColours(kLightGrey, kBlack);
+  console.SetColours(PcColour::kLightGrey, PcColour::kBlack);
   console.ClearScreen();
   console.WriteLineAt(11, 9, "Adjust your monitor's brightness and contrast if necessary. . .");
   console.WriteLineAt(13, 30, "This should be normal.");
   console.WriteAt(kPromptRow, 34, "Press  <     >");
-  console.SetColours(kBrightWhite, kBlack);
+  console.SetColours(PcColour::kWhite, PcColour::kBlack);
   console.WriteLineAt(15, 30, "This should be bright!");
   console.WriteAt(kPromptRow, 42, "Enter");  // between the angle brackets
-  WaitForKeyCode(program, kEnterKey);
-  ClearRows(program, 11, 25, kBlack);
+  WaitForKeyCode(program.keys(), kEnterKey);
+  ClearRows(program.console, 11, 25, PcColour::kBlack);
 }
 
 }  // namespace korvex

@@ -1,6 +1,7 @@
 // Start-up and the main menu loop.
 #include "shell/main_menu.h"
 
+#include "app/program.h"
 #include "errors/error_names.h"
 #include "errors/handlers.h"
 #include "manual/manual.h"
@@ -9,7 +10,6 @@
 #include "screen/panels.h"
 #include "screen/primitives.h"
 #include "shell/display_detection.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {
@@ -21,7 +21,7 @@ constexpr KeyCode kExitKey = 'X';
 
 void DrawHelpInNormalColours(Program& program) {
   const ColourScheme& c = program.colours;
-  DrawHelpPanel(program, c.panel_foreground, c.panel_background, c.key_foreground);
+  DrawHelpPanel(program.console, c.panel_foreground, c.panel_background, c.key_foreground);
 }
 
 // The panel that matches help_shown, then the whole menu bar.
@@ -29,36 +29,36 @@ void RedrawAfterPrintJob(Program& program) {
   if (program.help_shown) {
     DrawHelpInNormalColours(program);
   } else {
-    DrawTitlePanel(program);
+    DrawTitlePanel(program.console, program.colours);
   }
-  DrawMenuBar(program);
+  DrawMenuBar(program.console, program.colours, program.help_shown);
 }
 
 void ShowHelp(Program& program) {
-  if (program.help_shown) return ErrorTone(program);
+  if (program.help_shown) return ErrorTone(program.speaker);
   DrawHelpInNormalColours(program);
-  DrawHelpHotLetter(program, program.colours.bar_foreground);
+  DrawHelpHotLetter(program.console, program.colours, program.colours.bar_foreground);
   program.help_shown = true;
 }
 
 void RemoveHelp(Program& program) {
-  if (!program.help_shown) return ErrorTone(program);
-  const int background = program.colours.screen_background;
-  DrawHelpPanel(program, background, background, background);
-  DrawTitlePanel(program);
-  DrawHelpHotLetter(program, program.colours.key_foreground);
+  if (!program.help_shown) return ErrorTone(program.speaker);
+  const PcColour background = program.colours.screen_background;
+  DrawHelpPanel(program.console, background, background, background);
+  DrawTitlePanel(program.console, program.colours);
+  DrawHelpHotLetter(program.console, program.colours, program.colours.key_foreground);
   program.help_shown = false;
 }
 
 }  // namespace
 
 void MainMenu(Program& program) {
-  DrawMenuBar(program);
-  DrawTitlePanel(program);
+  DrawMenuBar(program.console, program.colours, program.help_shown);
+  DrawTitlePanel(program.console, program.colours);
   program.help_shown = false;
   for (;;) {
     ArmErrorHandler(program, GeneralErrorHandler);
-    switch (ReadKeyCode(program)) {
+    switch (ReadKeyCode(program.keys())) {
       case kManualKey:
         PrintManual(program);
         RedrawAfterPrintJob(program);
@@ -77,7 +77,7 @@ void MainMenu(Program& program) {
       case kExitKey:
         return;
       default:
-        ErrorTone(program);
+        ErrorTone(program.speaker);
         break;
     }
   }
@@ -87,12 +87,12 @@ void RunProgram(Program& program) {
   LoadErrorNames(program);
   SplitCommandLine(program.command_line, program.command_tail);
   DetectDisplay(program);
-  ChooseColourScheme(program);
+  program.colours = ChooseColourScheme(program.colour_display);
   program.console.SetColours(program.colours.text_foreground, program.colours.screen_background);
   program.console.ClearScreen();
   if (!program.colour_display) BrightnessCheck(program);
   MainMenu(program);
-  ResetScreen(program);
+  ResetScreen(program.console);
   program.trap.EndProgram(0);
 }
 

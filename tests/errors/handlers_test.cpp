@@ -169,7 +169,7 @@ TEST_P(HandlerDispatchTest, ShowsItsScreenThenRetriesOrEnds) {
   const DispatchCase& c = GetParam();
   HandlerRig rig;
   GiveNames(rig.program);
-  rig.program.print_job = "O";
+  rig.program.print_job = PrintJob::kOrderForm;
   rig.m.keyboard.Type(kEsc);
   if (c.then == Then::kEnd) {
     EXPECT_THROW(FailOnce(rig, c.handler, c.number, c.source), ProgramEnd);
@@ -220,7 +220,7 @@ TEST_P(ErrorScreenGoldenTest, MatchesGolden) {
   const GoldenCase& c = GetParam();
   HandlerRig rig;
   rig.program.colour_display = c.colour_display;
-  ChooseColourScheme(rig.program);
+  rig.program.colours = ChooseColourScheme(rig.program.colour_display);
   GiveNames(rig.program);
   try {
     FailOnce(rig, c.handler, c.number, c.source);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The screen a job shows while it prints, drawn on a cleared screen: what a
 // suspended screen must leave behind after Esc.
-ScreenBuffer PrintingScreen(const Program& like, const std::string& print_job, int* foreground,
+ScreenBuffer PrintingScreen(const Program& like, PrintJob print_job, int* foreground,
                             int* background) {
   testing::TestMachine reference;
   reference.program.colours = like.colours;
@@ -267,7 +267,7 @@ struct SuspendedCase {
   ErrorHandler handler;
   int number;
   Source source;
-  std::string print_job;
+  PrintJob print_job;
 };
 void PrintTo(const SuspendedCase& c, std::ostream* out) { *out << c.label; }
 
@@ -290,18 +290,21 @@ TEST_P(SuspendedScreenEscTest, ClearsItsRowsRedrawsTheJobScreenAndRetries) {
   EXPECT_EQ(rig.program.print_job, c.print_job);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, SuspendedScreenEscTest,
-    ::testing::Values(
-        SuspendedCase{"WrongDiskette", ManualFileHandler, 53, Source::kFileOpen, "M"},
-        SuspendedCase{"DriveDoor", ManualFileHandler, 71, Source::kFileOpen, "M"},
-        SuspendedCase{"ManualPrinterFault", ManualPrinterHandler, 25, Source::kPrinter, "M"},
-        SuspendedCase{"OrderFormPrinterFault", OrderFormStartHandler, 25, Source::kPrinter, "O"}),
-    [](const auto& test_case) { return test_case.param.label; });
+INSTANTIATE_TEST_SUITE_P(Screens, SuspendedScreenEscTest,
+                         ::testing::Values(SuspendedCase{"WrongDiskette", ManualFileHandler, 53,
+                                                         Source::kFileOpen, PrintJob::kManual},
+                                           SuspendedCase{"DriveDoor", ManualFileHandler, 71,
+                                                         Source::kFileOpen, PrintJob::kManual},
+                                           SuspendedCase{"ManualPrinterFault", ManualPrinterHandler,
+                                                         25, Source::kPrinter, PrintJob::kManual},
+                                           SuspendedCase{"OrderFormPrinterFault",
+                                                         OrderFormStartHandler, 25,
+                                                         Source::kPrinter, PrintJob::kOrderForm}),
+                         [](const auto& test_case) { return test_case.param.label; });
 
 TEST(SuspendedScreenTest, SameFailureAgainShowsTheScreenAgainUntilTheStepSucceeds) {
   HandlerRig rig;
-  rig.program.print_job = "M";
+  rig.program.print_job = PrintJob::kManual;
   rig.m.printer_device.FailStep(1, kDeviceFault);
   rig.m.printer_device.FailStep(2, kDeviceFault);
   rig.m.printer_device.FailStep(3, kDeviceFault);

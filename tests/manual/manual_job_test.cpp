@@ -50,7 +50,7 @@ TEST(ManualJobTest, ExitAtSetUpOpensNoFileAndSendsNothing) {
   EXPECT_EQ(m.file_system.opens, 0);
   EXPECT_EQ(m.printer_device.attempts, 0);
   EXPECT_EQ(m.printer_device.releases, 0);
-  EXPECT_EQ(m.program.printer_kind, "L");
+  EXPECT_EQ(m.program.printer_kind, PrinterKind::kLaser);
   // The next showing starts afresh: this time the manual prints.
   m.keyboard.Type({"O", "P"});
   PrintManual(m.program);
@@ -66,7 +66,7 @@ TEST(ManualJobTest, ProbesTheFileThenPrintsReleasesAndTidiesTheScreen) {
   EXPECT_EQ(m.file_system.opens, 2);  // the probe, then the reading
   EXPECT_FALSE(m.files.IsOpen(kManualFile));
   EXPECT_EQ(m.printer_device.releases, 1);
-  EXPECT_EQ(m.program.print_job, "M");
+  EXPECT_EQ(m.program.print_job, PrintJob::kManual);
   // One poll per line read, none while headers or the closing block go out.
   EXPECT_EQ(m.keyboard.polls(), 2 + 60);
   const ScreenBuffer& screen = m.console.screen();

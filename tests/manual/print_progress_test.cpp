@@ -37,14 +37,14 @@ void FillWithDots(TestMachine& m) {
 void StartPrinting(TestMachine& m) {
   m.file_system.files[kManualFileName] = "line\r\n";
   m.files.OpenForReading(kManualFile, kManualFileName);
-  m.program.print_job = "M";
+  m.program.print_job = PrintJob::kManual;
   FillWithDots(m);
-  ShowPrintingPanel(m.program, "M");
+  ShowPrintingPanel(m.program, PrintJob::kManual);
 }
 
 struct PanelCase {
   const char* name;
-  std::string job;
+  PrintJob job;
   const char* golden;
   friend void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -60,12 +60,14 @@ TEST_P(PrintingPanelTest, DrawsBarPanelAndShadowThenLeavesBarColours) {
   EXPECT_EQ(m.console.background(), m.program.colours.bar_background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Jobs, PrintingPanelTest,
-    ::testing::Values(PanelCase{"Manual", "M", "tests/manual/golden/panel_manual.txt"},
-                      PanelCase{"OrderForm", "O", "tests/manual/golden/panel_order_form.txt"},
-                      PanelCase{"NoJob", "", "tests/manual/golden/panel_order_form.txt"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Jobs, PrintingPanelTest,
+                         ::testing::Values(PanelCase{"Manual", PrintJob::kManual,
+                                                     "tests/manual/golden/panel_manual.txt"},
+                                           PanelCase{"OrderForm", PrintJob::kOrderForm,
+                                                     "tests/manual/golden/panel_order_form.txt"},
+                                           PanelCase{"NoJob", PrintJob::kNone,
+                                                     "tests/manual/golden/panel_order_form.txt"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CheckPrintKeysTest, WithNoKeyPollsOnceAndChangesNothing) {
   TestMachine m;
@@ -167,10 +169,10 @@ TEST(CheckPrintKeysTest, PauseWaitsForEscThenBringsBarAndPanelBack) {
   FillWithDots(expected);
   const ColourScheme& c = expected.program.colours;
   expected.console.SetColours(c.text_foreground, c.screen_background);
-  ClearRows(expected.program, 3, 3, c.screen_background);
+  ClearRows(expected.program.console, 3, 3, c.screen_background);
   expected.console.SetForeground(c.bar_foreground);
-  ClearRows(expected.program, 12, 15, c.screen_background);
-  ShowPrintingPanel(expected.program, "M");
+  ClearRows(expected.program.console, 12, 15, c.screen_background);
+  ShowPrintingPanel(expected.program, PrintJob::kManual);
   EXPECT_EQ(DumpScreen(m.console.screen()), DumpScreen(expected.console.screen()));
 }
 

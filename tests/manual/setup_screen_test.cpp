@@ -164,7 +164,7 @@ struct KeyCase {
   const char* name;
   std::vector<std::string> keys;
   SetUpChoice choice;
-  std::string printer_kind;
+  PrinterKind printer_kind;
   int error_tones;
   friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -186,22 +186,22 @@ const std::string kF1 = ScriptedKeyboard::Extended(59);
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SetUpKeysTest,
-    ::testing::Values(KeyCase{"LaserPrint", {"L", "P"}, SetUpChoice::kPrint, "L", 0},
-                      KeyCase{"LowerCaseOtherExit", {"o", "x"}, SetUpChoice::kExit, "O", 0},
-                      KeyCase{"LowerCaseLaserPrint", {"l", "p"}, SetUpChoice::kPrint, "L", 0},
-                      KeyCase{"OtherKeysAtBothStages",
-                              {kEsc, kF1, "\r", "p", "x", "m", "O", kEsc, kF1, "\r", "l", "o", "X"},
-                              SetUpChoice::kExit,
-                              "O",
-                              11},
-                      // Extended keys whose scan codes equal the letters'
-                      // character codes are no choice.
-                      KeyCase{"ExtendedKeysWithLetterCodes",
-                              {"L", ScriptedKeyboard::Extended(80), ScriptedKeyboard::Extended(88),
-                               "p"},
-                              SetUpChoice::kPrint,
-                              "L",
-                              2}),
+    ::testing::Values(
+        KeyCase{"LaserPrint", {"L", "P"}, SetUpChoice::kPrint, PrinterKind::kLaser, 0},
+        KeyCase{"LowerCaseOtherExit", {"o", "x"}, SetUpChoice::kExit, PrinterKind::kOther, 0},
+        KeyCase{"LowerCaseLaserPrint", {"l", "p"}, SetUpChoice::kPrint, PrinterKind::kLaser, 0},
+        KeyCase{"OtherKeysAtBothStages",
+                {kEsc, kF1, "\r", "p", "x", "m", "O", kEsc, kF1, "\r", "l", "o", "X"},
+                SetUpChoice::kExit,
+                PrinterKind::kOther,
+                11},
+        // Extended keys whose scan codes equal the letters'
+        // character codes are no choice.
+        KeyCase{"ExtendedKeysWithLetterCodes",
+                {"L", ScriptedKeyboard::Extended(80), ScriptedKeyboard::Extended(88), "p"},
+                SetUpChoice::kPrint,
+                PrinterKind::kLaser,
+                2}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

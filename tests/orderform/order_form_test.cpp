@@ -27,7 +27,7 @@ std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 // A machine whose screen starts cleared in the text colours, as the main
 // menu leaves it around a job.
 struct OrderFormMachine {
-  explicit OrderFormMachine(const std::string& printer_kind) {
+  explicit OrderFormMachine(PrinterKind printer_kind) {
     m.program.printer_kind = printer_kind;
     m.console.SetColours(m.program.colours.text_foreground, m.program.colours.screen_background);
     m.console.ClearScreen();
@@ -99,7 +99,7 @@ std::vector<std::vector<std::string>> PrintedPages(const std::string& bytes) {
   return pages;
 }
 
-std::string UndisturbedOutput(const std::string& printer_kind) {
+std::string UndisturbedOutput(PrinterKind printer_kind) {
   OrderFormMachine run(printer_kind);
   SendOrderForm(run.m.program);
   return run.m.printer_device.Output();
@@ -107,7 +107,7 @@ std::string UndisturbedOutput(const std::string& printer_kind) {
 
 struct KindCase {
   std::string label;
-  std::string printer_kind;
+  PrinterKind printer_kind;
   int form_feeds;
 };
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.label; }
@@ -138,7 +138,8 @@ TEST_P(OrderFormKindTest, TwoPagesOfFiftyNineLinesEachEndedByAFormFeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrinterKinds, OrderFormKindTest,
-                         ::testing::Values(KindCase{"other", "O", 2}, KindCase{"laser", "L", 3}),
+                         ::testing::Values(KindCase{"other", PrinterKind::kOther, 2},
+                                           KindCase{"laser", PrinterKind::kLaser, 3}),
                          [](const auto& test_case) { return test_case.param.label; });
 
 // Lines written out from the form's description, blanks counted.
@@ -218,7 +219,7 @@ std::vector<ExpectedLine> ExpectedLines() {
 }
 
 TEST(OrderFormTextTest, LinesReadAsDescribed) {
-  const auto pages = PrintedPages(UndisturbedOutput("O"));
+  const auto pages = PrintedPages(UndisturbedOutput(PrinterKind::kOther));
   ASSERT_GE(pages.size(), 2u);
   for (const ExpectedLine& e : ExpectedLines()) {
     EXPECT_EQ(pages[static_cast<std::size_t>(e.page - 1)][static_cast<std::size_t>(e.line - 1)],
@@ -233,7 +234,7 @@ std::string Columns(const std::string& line, std::size_t first, std::size_t last
 }
 
 TEST(OrderFormTextTest, FieldsStandInTheirColumns) {
-  const auto pages = PrintedPages(UndisturbedOutput("O"));
+  const auto pages = PrintedPages(UndisturbedOutput(PrinterKind::kOther));
   ASSERT_GE(pages.size(), 2u);
   const auto& one = pages[0];
   const auto& two = pages[1];
@@ -263,7 +264,7 @@ TEST(OrderFormTextTest, FieldsStandInTheirColumns) {
 }
 
 TEST(OrderFormStepsTest, FirstLineUnderTheStartHandlerEverythingElseUnderTheFormHandler) {
-  OrderFormMachine run("L");
+  OrderFormMachine run(PrinterKind::kLaser);
   SendOrderForm(run.m.program);
   const auto& steps = run.m.printer_device.steps;
   ASSERT_EQ(steps.size(), 59u + 1 + 60 + 1 + 1);
@@ -287,11 +288,11 @@ TEST(OrderFormStepsTest, FirstLineUnderTheStartHandlerEverythingElseUnderTheForm
   }
   EXPECT_EQ(run.m.printer_device.releases, 1) << "the form leaves as one job";
   EXPECT_EQ(run.m.trap.armed_handler_name(), "OrderFormHandler");
-  EXPECT_EQ(run.m.program.print_job, "O");
+  EXPECT_EQ(run.m.program.print_job, PrintJob::kOrderForm);
 }
 
 TEST(OrderFormStepsTest, TheKeyboardIsNotRead) {
-  OrderFormMachine run("O");
+  OrderFormMachine run(PrinterKind::kOther);
   run.m.keyboard.Type({"a", "p", kEsc});
   SendOrderForm(run.m.program);
   EXPECT_EQ(run.m.keyboard.polls(), 0);
@@ -299,13 +300,13 @@ TEST(OrderFormStepsTest, TheKeyboardIsNotRead) {
 }
 
 TEST(OrderFormStepsTest, TheJobScreenStaysWhileTheFormPrints) {
-  OrderFormMachine run("O");
+  OrderFormMachine run(PrinterKind::kOther);
   SendOrderForm(run.m.program);
   TestMachine reference;
   reference.console.SetColours(reference.program.colours.text_foreground,
                                reference.program.colours.screen_background);
   reference.console.ClearScreen();
-  ShowPrintingPanel(reference.program, "O");
+  ShowPrintingPanel(reference.program, PrintJob::kOrderForm);
   EXPECT_EQ(testing::DumpScreen(run.m.console.screen()),
             testing::DumpScreen(reference.console.screen()));
   EXPECT_NE(RowText(run.m.console.screen(), 13).find("  Printing, please wait...  "),
@@ -313,22 +314,23 @@ TEST(OrderFormStepsTest, TheJobScreenStaysWhileTheFormPrints) {
 }
 
 TEST(PrintOrderFormTest, ExitOnTheSetUpScreenPrintsNothing) {
-  OrderFormMachine run("O");
-  run.m.program.print_job = "M";
+  OrderFormMachine run(PrinterKind::kOther);
+  run.m.program.print_job = PrintJob::kManual;
   run.m.keyboard.Type({"o", "x"});
   PrintOrderForm(run.m.program);
   EXPECT_EQ(run.m.printer_device.attempts, 0);
   EXPECT_EQ(run.m.printer_device.releases, 0);
-  EXPECT_EQ(run.m.program.print_job, "M");
+  EXPECT_EQ(run.m.program.print_job, PrintJob::kManual);
   EXPECT_EQ(run.m.keyboard.pending(), 0u) << "both keys went to the set-up screen";
 }
 
 TEST(PrintOrderFormTest, PrintOnTheSetUpScreenPrintsTheFormForTheKindChosen) {
-  for (const auto& [key, kind] : {std::pair{"l", "L"}, std::pair{"o", "O"}}) {
-    OrderFormMachine run("O");
+  for (const auto& [key, kind] :
+       {std::pair{"l", PrinterKind::kLaser}, std::pair{"o", PrinterKind::kOther}}) {
+    OrderFormMachine run(PrinterKind::kOther);
     run.m.keyboard.Type({key, "p"});
     PrintOrderForm(run.m.program);
-    EXPECT_EQ(run.m.printer_device.Output(), UndisturbedOutput(kind)) << kind;
+    EXPECT_EQ(run.m.printer_device.Output(), UndisturbedOutput(kind)) << key;
     EXPECT_EQ(run.m.keyboard.pending(), 0u);
     // The set-up screen's boxes are gone; the blank bar and the panel stay.
     EXPECT_EQ(RowText(run.m.console.screen(), 1), Blanks(80));
@@ -348,10 +350,10 @@ void PrintTo(const FirstLineFault& c, std::ostream* out) { *out << c.label; }
 class FirstLineFaultTest : public ::testing::TestWithParam<FirstLineFault> {};
 
 TEST_P(FirstLineFaultTest, RetriedAfterEscAndPrintsTheSameFormAsAnUndisturbedRun) {
-  OrderFormMachine undisturbed("O");
+  OrderFormMachine undisturbed(PrinterKind::kOther);
   SendOrderForm(undisturbed.m.program);
 
-  OrderFormMachine run("O");
+  OrderFormMachine run(PrinterKind::kOther);
   int attempt = 0;
   for (const int number : GetParam().failures) {
     run.m.printer_device.FailStep(++attempt, number);
@@ -376,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FirstLineFaultTest,
 // A failure after the first line ends the program; what was sent stays sent.
 struct LaterFault {
   std::string label;
-  std::string printer_kind;
+  PrinterKind printer_kind;
   int attempt;
   int number;
   std::string row5;
@@ -413,13 +415,14 @@ const std::string kUndetermined = "Record the above error code and please contac
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LaterFaultTest,
-    ::testing::Values(LaterFault{"SecondLine", "O", 2, kDeviceFault, kStopped},
-                      LaterFault{"FirstFormFeed", "O", 60, kOutOfPaper, kStopped},
-                      LaterFault{"ProductCodeOfTheTitle", "O", 65, kOutOfPaper, kStopped},
-                      LaterFault{"LastLine", "O", 120, kDeviceFault, kStopped},
-                      LaterFault{"LaserExtraFormFeed", "L", 122, kDeviceFault, kStopped},
-                      LaterFault{"TimeoutOnTheFirstLine", "O", 1, kDeviceTimeout, kUndetermined},
-                      LaterFault{"UnavailableLater", "O", 30, kDeviceUnavailable, kUndetermined}),
+    ::testing::Values(
+        LaterFault{"SecondLine", PrinterKind::kOther, 2, kDeviceFault, kStopped},
+        LaterFault{"FirstFormFeed", PrinterKind::kOther, 60, kOutOfPaper, kStopped},
+        LaterFault{"ProductCodeOfTheTitle", PrinterKind::kOther, 65, kOutOfPaper, kStopped},
+        LaterFault{"LastLine", PrinterKind::kOther, 120, kDeviceFault, kStopped},
+        LaterFault{"LaserExtraFormFeed", PrinterKind::kLaser, 122, kDeviceFault, kStopped},
+        LaterFault{"TimeoutOnTheFirstLine", PrinterKind::kOther, 1, kDeviceTimeout, kUndetermined},
+        LaterFault{"UnavailableLater", PrinterKind::kOther, 30, kDeviceUnavailable, kUndetermined}),
     [](const auto& test_case) { return test_case.param.label; });
 
 struct CodeCase {

@@ -41,7 +41,7 @@ TEST(ReadKeyCodeTest, UpperCasesLettersAndNegatesScanCodes) {
   for (const ReadCase& c : cases) {
     TestMachine machine;
     machine.keyboard.Type(c.key);
-    EXPECT_EQ(ReadKeyCode(machine.program), c.code) << "key text size " << c.key.size();
+    EXPECT_EQ(ReadKeyCode(machine.program.keys()), c.code) << "key text size " << c.key.size();
     EXPECT_TRUE(machine.speaker.sounds.empty());
   }
 }
@@ -52,7 +52,7 @@ TEST(ReadKeyCodeTest, KeyTypedAheadIsReturnedWithoutWaiting) {
   Program program{machine.console, keyboard,      machine.speaker,
                   machine.printer, machine.files, machine.trap};
   keyboard.Type({"o", "x"});
-  EXPECT_EQ(ReadKeyCode(program), 79);
+  EXPECT_EQ(ReadKeyCode(program.keys()), 79);
   EXPECT_EQ(keyboard.polls(), 1);
   EXPECT_EQ(keyboard.waits, 0);
   EXPECT_EQ(keyboard.pending(), 1U);
@@ -64,7 +64,7 @@ TEST(ReadKeyCodeTest, SleepsBetweenPollsThatFindNoKey) {
   Program program{machine.console, keyboard,      machine.speaker,
                   machine.printer, machine.files, machine.trap};
   keyboard.Type({"", "", "", "x"});  // three polls find nothing
-  EXPECT_EQ(ReadKeyCode(program), 88);
+  EXPECT_EQ(ReadKeyCode(program.keys()), 88);
   EXPECT_EQ(keyboard.polls(), 4);
   EXPECT_EQ(keyboard.waits, 3);
 }
@@ -72,7 +72,7 @@ TEST(ReadKeyCodeTest, SleepsBetweenPollsThatFindNoKey) {
 TEST(WaitForKeyCodeTest, EveryOtherKeyGetsOneToneAndTheWantedKeyIsConsumed) {
   TestMachine machine;
   machine.keyboard.Type({"", "a", Ext(59), "", "\x1b", "q"});
-  WaitForKeyCode(machine.program, kEscKey);
+  WaitForKeyCode(machine.program.keys(), kEscKey);
   EXPECT_EQ(machine.speaker.ErrorTones(), 2);
   EXPECT_EQ(machine.speaker.sounds.size(), 4U);
   EXPECT_EQ(machine.keyboard.pending(), 1U);  // only the key after Esc is left
@@ -96,7 +96,7 @@ TEST(WaitForKeyCodeTest, MatchesLettersInEitherCaseAndExtendedKeysBySign) {
     SCOPED_TRACE(c.what);
     TestMachine machine;
     for (const auto& key : c.keys) machine.keyboard.Type(key);
-    WaitForKeyCode(machine.program, c.wanted);
+    WaitForKeyCode(machine.program.keys(), c.wanted);
     EXPECT_EQ(machine.speaker.ErrorTones(), c.tones);
     EXPECT_EQ(machine.keyboard.pending(), 0U);
   }
@@ -105,18 +105,18 @@ TEST(WaitForKeyCodeTest, MatchesLettersInEitherCaseAndExtendedKeysBySign) {
 TEST(WaitForEitherKeyTest, ReturnsTheLetterPressedAndTonesEverythingElse) {
   TestMachine machine;
   machine.keyboard.Type({"p", "\r", Ext(72), Ext(80), Ext(75), Ext(77), Ext(76), "", "l"});
-  EXPECT_EQ(WaitForEitherKey(machine.program, "L", "O"), "L");
+  EXPECT_EQ(WaitForEitherKey(machine.program.keys(), "L", "O"), "L");
   EXPECT_EQ(machine.speaker.ErrorTones(), 7);
 
   machine.keyboard.Type({"O"});
-  EXPECT_EQ(WaitForEitherKey(machine.program, "L", "O"), "O");
+  EXPECT_EQ(WaitForEitherKey(machine.program.keys(), "L", "O"), "O");
   EXPECT_EQ(machine.speaker.ErrorTones(), 7);
 }
 
 TEST(ErrorToneTest, PlaysTwoQuarterTickNotesHighThenLow) {
   TestMachine machine;
-  ErrorTone(machine.program);
-  ErrorTone(machine.program);
+  ErrorTone(machine.program.speaker);
+  ErrorTone(machine.program.speaker);
   const std::vector<Sound> expected = {{879, 0.25F}, {698, 0.25F}, {879, 0.25F}, {698, 0.25F}};
   EXPECT_EQ(machine.speaker.sounds, expected);
 }

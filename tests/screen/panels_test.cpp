@@ -30,31 +30,31 @@ class PanelsTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(PanelsTest, MenuBarInBothStates) {
   program.help_shown = false;
-  DrawMenuBar(program);
+  DrawMenuBar(program.console, program.colours, program.help_shown);
   std::string dump = "help not shown:\n" + DumpRows(machine.console.screen(), 1, 2);
   program.help_shown = true;
-  DrawMenuBar(program);
+  DrawMenuBar(program.console, program.colours, program.help_shown);
   dump += "help shown:\n" + DumpRows(machine.console.screen(), 1, 2);
   ExpectMatchesGolden(dump, Golden("menu_bar"));
 }
 
 TEST_P(PanelsTest, MenuBarDrawnTwiceGivesTheSameScreen) {
-  DrawMenuBar(program);
+  DrawMenuBar(program.console, program.colours, program.help_shown);
   const ScreenBuffer once = machine.console.screen();
-  DrawMenuBar(program);
+  DrawMenuBar(program.console, program.colours, program.help_shown);
   EXPECT_EQ(machine.console.screen(), once);
 }
 
 TEST_P(PanelsTest, TitlePanelWithItsShadow) {
-  DrawTitlePanel(program);
+  DrawTitlePanel(program.console, program.colours);
   ExpectMatchesGolden(DumpRows(machine.console.screen(), 10, 17), Golden("title_panel"));
 }
 
 TEST_P(PanelsTest, HelpPanelErasedThenTitleDrawn) {
   const ColourScheme& c = program.colours;
-  DrawHelpPanel(program, c.panel_foreground, c.panel_background, c.key_foreground);
+  DrawHelpPanel(program.console, c.panel_foreground, c.panel_background, c.key_foreground);
   std::string dump = "shown:\n" + DumpRows(machine.console.screen(), 7, 19);
-  DrawHelpPanel(program, c.screen_background, c.screen_background, c.screen_background);
+  DrawHelpPanel(program.console, c.screen_background, c.screen_background, c.screen_background);
   for (int row = 8; row <= 18; ++row) {
     for (int column = 21; column <= 60; ++column) {
       const Cell& cell = machine.console.screen().at(row, column);
@@ -62,26 +62,20 @@ TEST_P(PanelsTest, HelpPanelErasedThenTitleDrawn) {
       ASSERT_EQ(cell.bg, c.screen_background) << row << "," << column;
     }
   }
-  DrawTitlePanel(program);
+  DrawTitlePanel(program.console, program.colours);
   dump += "erased, then the title panel:\n" + DumpRows(machine.console.screen(), 7, 19);
   ExpectMatchesGolden(dump, Golden("help_panel"));
 }
 
 TEST_P(PanelsTest, ClearSetupMarginsBlanksAroundTheTitlePanelsPlace) {
-  machine.console.SetForeground(4);
-  ClearSetupMargins(program);
+  machine.console.SetForeground(PcColour::kRed);
+  ClearSetupMargins(program.console, program.colours);
   EXPECT_EQ(machine.console.background(), program.colours.screen_background);
   ExpectMatchesGolden(DumpRows(machine.console.screen(), 9, 17), Golden("setup_margins"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PanelsTest, ::testing::Bool(),
                          [](const auto& param_info) { return SchemeName(param_info.param); });
-
-TEST(CentredColumnTest, FortyOneMinusHalfTheLength) {
-  EXPECT_EQ(CentredColumn(28), 27);
-  EXPECT_EQ(CentredColumn(80), 1);
-  EXPECT_EQ(CentredColumn(0), 41);
-}
 
 }  // namespace
 }  // namespace korvex

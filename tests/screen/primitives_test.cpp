@@ -27,14 +27,16 @@ struct SchemeCase {
 
 TEST(ColourSchemeTest, FillsEveryRoleFromTheChosenColumn) {
   // screen_bg, text_fg, key_fg, bar_fg, bar_bg, panel_fg, panel_bg, banner_fg, banner_bg, shadow
+  constexpr PcColour k0 = PcColour::kBlack, k1 = PcColour::kBlue, k7 = PcColour::kLightGrey,
+                     k15 = PcColour::kWhite;
   const SchemeCase cases[] = {
-      {false, {0, 7, 15, 7, 0, 7, 0, 0, 7, 0}},
-      {true, {1, 7, 15, 0, 7, 7, 0, 0, 7, 0}},
+      {false, {k0, k7, k15, k7, k0, k7, k0, k0, k7, k0}},
+      {true, {k1, k7, k15, k0, k7, k7, k0, k0, k7, k0}},
   };
   for (const auto& [colour_display, e] : cases) {
     TestMachine machine(!colour_display);  // start from the other scheme
     machine.program.colour_display = colour_display;
-    ChooseColourScheme(machine.program);
+    machine.program.colours = ChooseColourScheme(machine.program.colour_display);
     const ColourScheme& c = machine.program.colours;
     SCOPED_TRACE(colour_display ? "colour" : "monochrome");
     EXPECT_EQ(c.screen_background, e.screen_background);
@@ -54,8 +56,8 @@ TEST(ClearRowsTest, BlanksWholeRowsDownToTheLastCellOfRow25WithoutScrolling) {
   TestMachine machine;
   Console& console = machine.console;
   FillWithMarks(console);
-  console.SetForeground(9);
-  ClearRows(machine.program, 11, 25, 0);
+  console.SetForeground(PcColour::kLightBlue);
+  ClearRows(machine.program.console, 11, 25, PcColour::kBlack);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell expected = row >= 11 ? Cell{' ', 9, 0} : kMark;
@@ -70,7 +72,7 @@ TEST(ClearRowsTest, SingleRowIsBlankedAndItsBackgroundStaysCurrent) {
   TestMachine machine;
   Console& console = machine.console;
   FillWithMarks(console);
-  ClearRows(machine.program, 1, 1, machine.program.colours.bar_background);
+  ClearRows(machine.program.console, 1, 1, machine.program.colours.bar_background);
   console.MoveCursor(1, 5);
   console.Write("Hi");
   EXPECT_EQ(RowText(console.screen(), 1), "    Hi" + std::string(74, ' '));
@@ -83,7 +85,7 @@ TEST(ClearRowsTest, FirstRowAfterLastWritesNothingButSetsTheBackground) {
   Console& console = machine.console;
   FillWithMarks(console);
   const ScreenBuffer before = console.screen();
-  ClearRows(machine.program, 12, 11, 3);
+  ClearRows(machine.program.console, 12, 11, PcColour::kCyan);
   EXPECT_EQ(console.screen(), before);
   EXPECT_EQ(console.background(), 3);
 }
@@ -93,7 +95,7 @@ TEST(DrawRuleTest, WritesEightyHorizontalLinesInTheCurrentColours) {
   Console& console = machine.console;
   FillWithMarks(console);
   console.SetColours(7, 1);
-  DrawRule(machine.program, 4);
+  DrawRule(machine.program.console, 4);
   EXPECT_EQ(RowText(console.screen(), 4), [] {
     std::string rule;
     for (int i = 0; i < kColumns; ++i) rule += "─";
@@ -107,7 +109,7 @@ TEST(DrawRuleTest, WritesEightyHorizontalLinesInTheCurrentColours) {
 
 struct ShadowCase {
   const char* panel;
-  int left, top, right, bottom;
+  Rect panel_place;
   // Where the shadow must be: the half block above, the full blocks down
   // the right side, and the run of upper halves below.
   int column, last_full_row, bottom_row, run_first, run_last;
@@ -115,20 +117,20 @@ struct ShadowCase {
 
 TEST(DrawShadowTest, DrawsOnlyTheHalfBlockFullBlocksAndUpperHalfRun) {
   const ShadowCase cases[] = {
-      {"title panel", 24, 11, 57, 15, 58, 15, 16, 25, 58},
-      {"progress panel", 27, 12, 54, 14, 55, 14, 15, 28, 55},
+      {"title panel", {24, 11, 57, 15}, 58, 15, 16, 25, 58},
+      {"progress panel", {27, 12, 54, 14}, 55, 14, 15, 28, 55},
   };
   for (const ShadowCase& s : cases) {
     SCOPED_TRACE(s.panel);
     TestMachine machine;
     Console& console = machine.console;
     FillWithMarks(console);
-    DrawShadow(machine.program, s.left, s.top, s.right, s.bottom, 0, 1);
+    DrawShadow(machine.program.console, s.panel_place, PcColour::kBlack, PcColour::kBlue);
     for (int row = 1; row <= kRows; ++row) {
       for (int column = 1; column <= kColumns; ++column) {
         Cell expected = kMark;
-        if (row == s.top && column == s.column) expected = {220, 0, 1};  // ▄
-        if (row > s.top && row <= s.last_full_row && column == s.column) {
+        if (row == s.panel_place.top && column == s.column) expected = {220, 0, 1};  // ▄
+        if (row > s.panel_place.top && row <= s.last_full_row && column == s.column) {
           expected = {219, 0, 1};  // █
         }
         if (row == s.bottom_row && column >= s.run_first && column <= s.run_last) {
@@ -149,7 +151,8 @@ TEST(WriteEscKeyTest, EscInKeyColourThenRestoredForegroundOnUnchangedBackground)
     console.SetColours(7, background);
     console.MoveCursor(20, 10);
     console.Write("<");
-    WriteEscKey(machine.program, machine.program.colours.text_foreground);
+    WriteEscKey(machine.program.console, machine.program.colours,
+                machine.program.colours.text_foreground);
     console.Write(">...");
     const std::string bg(8, static_cast<char>('0' + background));
     EXPECT_EQ(RowText(console.screen(), 20).substr(9, 8), "<Esc>...");
@@ -161,7 +164,7 @@ TEST(WriteEscKeyTest, EscInKeyColourThenRestoredForegroundOnUnchangedBackground)
 TEST(ResetScreenTest, ClearsTheWholeScreenLightGreyOnBlack) {
   TestMachine machine;
   FillWithMarks(machine.console);
-  ResetScreen(machine.program);
+  ResetScreen(machine.program.console);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       ASSERT_EQ(machine.console.screen().at(row, column), (Cell{' ', 7, 0}));

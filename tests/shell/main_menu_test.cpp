@@ -46,7 +46,7 @@ std::unique_ptr<SnapshotMachine> RunMenu(bool colour, const std::vector<std::str
 std::string BarForegrounds(bool colour, bool help_shown) {
   TestMachine other(colour);
   other.program.help_shown = help_shown;
-  DrawMenuBar(other.program);
+  DrawMenuBar(other.program.console, other.program.colours, other.program.help_shown);
   return RowForegrounds(other.console.screen(), 1);
 }
 
@@ -104,7 +104,7 @@ TEST_P(MainMenuTest, EscRemovesHelpLeavingOnlyInvisibleTraces) {
   EXPECT_FALSE(m->program.help_shown);
   const ScreenBuffer& start = m->keyboard.snapshots[0];
   const ScreenBuffer& after = m->keyboard.snapshots[2];
-  const int background = m->program.colours.screen_background;
+  const PcColour background = m->program.colours.screen_background;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = after.at(row, column);

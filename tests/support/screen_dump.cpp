@@ -53,7 +53,7 @@ void FillWithMarks(Console& console) {
   }
 }
 
-void ExpectRowsBlank(const ScreenBuffer& screen, int first_row, int last_row, int background) {
+void ExpectRowsBlank(const ScreenBuffer& screen, int first_row, int last_row, PcColour background) {
   for (int row = first_row; row <= last_row; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       EXPECT_EQ(screen.at(row, column).ch, ' ') << row << "," << column;

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/screen_buffer.h"
+#include "support/colour_compare.h"
 
 namespace korvex::testing {
 
@@ -25,7 +26,7 @@ std::string DumpScreen(const ScreenBuffer& screen);
 void FillWithMarks(Console& console);
 
 // Expects every cell of rows first..last to be a blank on `background`.
-void ExpectRowsBlank(const ScreenBuffer& screen, int first_row, int last_row, int background);
+void ExpectRowsBlank(const ScreenBuffer& screen, int first_row, int last_row, PcColour background);
 
 // Compares `actual` with the golden file at `path` (relative to the source
 // folder). With KORVEX_UPDATE_GOLDEN=1 set, writes the file instead; a

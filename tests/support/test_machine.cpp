@@ -7,7 +7,7 @@ namespace korvex::testing {
 
 TestMachine::TestMachine(bool colour_display) {
   program.colour_display = colour_display;
-  ChooseColourScheme(program);
+  program.colours = ChooseColourScheme(program.colour_display);
   trap.set_end_hook([this] {
     ++ends;
     files.CloseAllFiles();

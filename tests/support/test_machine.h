@@ -1,11 +1,12 @@
 // TestMachine: the whole program over test doubles.
 #pragma once
 
+#include "app/program.h"
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "app/program.h"
+#include "support/colour_compare.h"
 #include "support/doubles.h"
 
 namespace korvex::testing {

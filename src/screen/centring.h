@@ -1,4 +1,4 @@
-// Rounding halfway values to even, as the set-up screen's centring needs.
+// Centring texts on the 80-column screen and page, with one rounding.
 #pragma once
 
 #include <cmath>
@@ -18,5 +18,10 @@ inline int RoundHalfEven(double value) {
   }
   return static_cast<int>(rounded);
 }
+
+// The column at which a text of `length` characters stands centred on the
+// 80-column screen: 41 minus half the length, a half column rounded to the
+// even column.
+inline int CentredColumn(int length) { return RoundHalfEven(41.0 - length / 2.0); }
 
 }  // namespace korvex

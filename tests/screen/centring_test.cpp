@@ -1,5 +1,5 @@
-// Tests of halfway-to-even rounding and centred titles.
-#include "manual/rounding.h"
+// Tests of centring: halfway-to-even rounding, centred columns and titles.
+#include "screen/centring.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,17 @@ TEST(RoundHalfEvenTest, HalfwayGoesToTheEvenNeighbour) {
   } cases[] = {{2.5, 2},  {3.5, 4},   {38.5, 38}, {27.5, 28}, {45.5, 46}, {6.5, 6},  {0.5, 0},
                {-0.5, 0}, {-1.5, -2}, {4.4, 4},   {4.6, 5},   {33.0, 33}, {-2.6, -3}};
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+}
+
+// Even lengths centre exactly; an odd length leaves half a column, which
+// goes to the even column: 5 characters stand from 38 (41 - 2.5 = 38.5),
+// 7 from 38 (37.5), 9 from 36 (36.5).
+TEST(CentredColumnTest, FortyOneMinusHalfTheLengthWithHalvesToEven) {
+  const struct {
+    int length;
+    int column;
+  } cases[] = {{28, 27}, {80, 1}, {0, 41}, {5, 38}, {7, 38}, {9, 36}, {1, 40}, {79, 2}};
+  for (const auto& c : cases) EXPECT_EQ(CentredColumn(c.length), c.column) << c.length;
 }
 
 TEST(RoundHalfEvenTest, DoesNotDependOnTheRoundingMode) {
