@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "errors/handler_rig.h"
 #include "manual/print_progress.h"
 #include "platform/error_numbers.h"
 #include "support/screen_dump.h"
+#include "support/test_machine.h"
 
 namespace korvex {
 namespace {
 
 using testing::DumpScreen;
-using testing::HandlerRig;
+using testing::TestMachine;
 using testing::KeyScriptExhausted;
 using testing::RowText;
 
@@ -60,27 +60,27 @@ void GiveNames(Program& program) {
 }
 
 // Arms `handler` and runs one step that fails once with `number`.
-void FailOnce(HandlerRig& rig, ErrorHandler handler, int number, Source source) {
-  rig.m.file_system.files["MANUAL.DAT"] = "first line\r\nsecond line\r\n";
+void FailOnce(TestMachine& rig, ErrorHandler handler, int number, Source source) {
+  rig.file_system.files["MANUAL.DAT"] = "first line\r\nsecond line\r\n";
   ArmErrorHandler(rig.program, handler);
   switch (source) {
     case Source::kPrinter:
-      rig.m.printer_device.FailStep(1, number);
+      rig.printer_device.FailStep(1, number);
       rig.program.printer.PrinterSend({"line"}, true);
       break;
     case Source::kFileOpen:
-      rig.file_system.open_failures.push_back(number);
+      rig.file_system.next_open_failures.push_back(number);
       rig.program.files.OpenForReading(1, "MANUAL.DAT");
       break;
     case Source::kFileRead:
       rig.program.files.OpenForReading(1, "MANUAL.DAT");
-      rig.m.file_system.read_failures["MANUAL.DAT"] = number;
+      rig.file_system.read_failures["MANUAL.DAT"] = number;
       rig.program.files.ReadLine(1);
       break;
   }
 }
 
-std::string Row(const HandlerRig& rig, int row) { return RowText(rig.m.console.screen(), row); }
+std::string Row(const TestMachine& rig, int row) { return RowText(rig.console.screen(), row); }
 
 // The error screens by the start of their rows 1, 3 and 5.
 struct ScreenStart {
@@ -105,7 +105,7 @@ const ScreenStart kOrderFormPrinterFault{"Run suspended", "Printer off, off line
 const ScreenStart kOrderFormStopped{"Run aborted", "Printer off, off line or out of paper",
                                     "KORVEX aborts if printer is switched off"};
 
-void ExpectScreen(const HandlerRig& rig, const ScreenStart& screen, int number) {
+void ExpectScreen(const TestMachine& rig, const ScreenStart& screen, int number) {
   EXPECT_EQ(Row(rig, 1),
             "STATUS         : " + screen.status + std::string(63 - screen.status.size(), ' '));
   EXPECT_EQ(Row(rig, 2).substr(0, 20), "ERROR CODE     : " + std::to_string(number) + " ");
@@ -167,36 +167,36 @@ class HandlerDispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(HandlerDispatchTest, ShowsItsScreenThenRetriesOrEnds) {
   const DispatchCase& c = GetParam();
-  HandlerRig rig;
+  TestMachine rig;
   GiveNames(rig.program);
   rig.program.print_job = PrintJob::kOrderForm;
-  rig.m.keyboard.Type(kEsc);
+  rig.keyboard.Type(kEsc);
   if (c.then == Then::kEnd) {
     EXPECT_THROW(FailOnce(rig, c.handler, c.number, c.source), ProgramEnd);
     ExpectScreen(rig, c.screen, c.number);
-    EXPECT_EQ(rig.m.keyboard.pending(), 1u) << "no key is awaited";
-    EXPECT_EQ(rig.m.ends, 1);
-    EXPECT_EQ(testing::RowForegrounds(rig.m.console.screen(), 1), std::string(80, '7'));
-    EXPECT_EQ(testing::RowBackgrounds(rig.m.console.screen(), 1), std::string(80, '0'));
+    EXPECT_EQ(rig.keyboard.pending(), 1u) << "no key is awaited";
+    EXPECT_EQ(rig.ends, 1);
+    EXPECT_EQ(testing::RowForegrounds(rig.console.screen(), 1), std::string(80, '7'));
+    EXPECT_EQ(testing::RowBackgrounds(rig.console.screen(), 1), std::string(80, '0'));
   } else {
     // Without a key the screen stays up, waiting.
     {
-      HandlerRig waiting;
+      TestMachine waiting;
       GiveNames(waiting.program);
       EXPECT_THROW(FailOnce(waiting, c.handler, c.number, c.source), KeyScriptExhausted);
       ExpectScreen(waiting, c.screen, c.number);
     }
     EXPECT_NO_THROW(FailOnce(rig, c.handler, c.number, c.source));
-    EXPECT_EQ(rig.m.keyboard.pending(), 0u);
-    EXPECT_EQ(rig.m.ends, 0);
-    EXPECT_EQ(rig.m.trap.CurrentErrorNumber(), 0);
+    EXPECT_EQ(rig.keyboard.pending(), 0u);
+    EXPECT_EQ(rig.ends, 0);
+    EXPECT_EQ(rig.trap.CurrentErrorNumber(), 0);
     if (c.source == Source::kPrinter) {
-      EXPECT_EQ(rig.m.printer_device.Output(), "line\r\n");
+      EXPECT_EQ(rig.printer_device.Output(), "line\r\n");
     } else {
       EXPECT_TRUE(rig.files.IsOpen(1));
     }
   }
-  EXPECT_EQ(rig.m.speaker.Bells(), 1);
+  EXPECT_EQ(rig.speaker.Bells(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, HandlerDispatchTest, ::testing::ValuesIn(DispatchCases()),
@@ -218,7 +218,7 @@ class ErrorScreenGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(ErrorScreenGoldenTest, MatchesGolden) {
   const GoldenCase& c = GetParam();
-  HandlerRig rig;
+  TestMachine rig;
   rig.program.colour_display = c.colour_display;
   rig.program.colours = ChooseColourScheme(rig.program.colour_display);
   GiveNames(rig.program);
@@ -228,10 +228,10 @@ TEST_P(ErrorScreenGoldenTest, MatchesGolden) {
   } catch (const KeyScriptExhausted&) {
   } catch (const ProgramEnd&) {
   }
-  testing::ExpectMatchesGolden(DumpScreen(rig.m.console.screen()),
+  testing::ExpectMatchesGolden(DumpScreen(rig.console.screen()),
                                "tests/errors/golden/" + c.label + ".txt");
-  EXPECT_EQ(rig.m.console.row(), c.cursor_row);
-  EXPECT_EQ(rig.m.console.column(), 1);
+  EXPECT_EQ(rig.console.row(), c.cursor_row);
+  EXPECT_EQ(rig.console.column(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,17 +275,17 @@ class SuspendedScreenEscTest : public ::testing::TestWithParam<SuspendedCase> {}
 
 TEST_P(SuspendedScreenEscTest, ClearsItsRowsRedrawsTheJobScreenAndRetries) {
   const SuspendedCase& c = GetParam();
-  HandlerRig rig;
+  TestMachine rig;
   rig.program.print_job = c.print_job;
-  rig.m.keyboard.Type({"a", "x", testing::ScriptedKeyboard::Extended(59), kEsc});
+  rig.keyboard.Type({"a", "x", testing::ScriptedKeyboard::Extended(59), kEsc});
   FailOnce(rig, c.handler, c.number, c.source);
-  EXPECT_EQ(rig.m.speaker.ErrorTones(), 3) << "keys other than Esc";
+  EXPECT_EQ(rig.speaker.ErrorTones(), 3) << "keys other than Esc";
   int foreground = 0;
   int background = 0;
   const ScreenBuffer expected = PrintingScreen(rig.program, c.print_job, &foreground, &background);
-  EXPECT_EQ(DumpScreen(rig.m.console.screen()), DumpScreen(expected));
-  EXPECT_EQ(rig.m.console.foreground(), foreground);
-  EXPECT_EQ(rig.m.console.background(), background);
+  EXPECT_EQ(DumpScreen(rig.console.screen()), DumpScreen(expected));
+  EXPECT_EQ(rig.console.foreground(), foreground);
+  EXPECT_EQ(rig.console.background(), background);
   EXPECT_NE(Row(rig, 13).find("Printing, please wait..."), std::string::npos);
   EXPECT_EQ(rig.program.print_job, c.print_job);
 }
@@ -303,60 +303,60 @@ INSTANTIATE_TEST_SUITE_P(Screens, SuspendedScreenEscTest,
                          [](const auto& test_case) { return test_case.param.label; });
 
 TEST(SuspendedScreenTest, SameFailureAgainShowsTheScreenAgainUntilTheStepSucceeds) {
-  HandlerRig rig;
+  TestMachine rig;
   rig.program.print_job = PrintJob::kManual;
-  rig.m.printer_device.FailStep(1, kDeviceFault);
-  rig.m.printer_device.FailStep(2, kDeviceFault);
-  rig.m.printer_device.FailStep(3, kDeviceFault);
-  rig.m.keyboard.Type({kEsc, kEsc, kEsc});
+  rig.printer_device.FailStep(1, kDeviceFault);
+  rig.printer_device.FailStep(2, kDeviceFault);
+  rig.printer_device.FailStep(3, kDeviceFault);
+  rig.keyboard.Type({kEsc, kEsc, kEsc});
   ArmErrorHandler(rig.program, ManualPrinterHandler);
   rig.program.printer.PrinterSend({"          ", "text"}, true);
-  EXPECT_EQ(rig.m.speaker.Bells(), 3);
-  EXPECT_EQ(rig.m.printer_device.attempts, 4);
-  EXPECT_EQ(rig.m.printer_device.Output(), "          text\r\n");
+  EXPECT_EQ(rig.speaker.Bells(), 3);
+  EXPECT_EQ(rig.printer_device.attempts, 4);
+  EXPECT_EQ(rig.printer_device.Output(), "          text\r\n");
 }
 
 TEST(SuspendedScreenTest, AnotherNumberOnTheRetryIsDecidedAfresh) {
-  HandlerRig rig;
-  rig.m.file_system.files["MANUAL.DAT"] = "text\r\n";
-  rig.file_system.open_failures = {kDiskNotReady, kFileNotFound};
-  rig.m.keyboard.Type(kEsc);
+  TestMachine rig;
+  rig.file_system.files["MANUAL.DAT"] = "text\r\n";
+  rig.file_system.next_open_failures = {kDiskNotReady, kFileNotFound};
+  rig.keyboard.Type(kEsc);
   ArmErrorHandler(rig.program, ManualFileHandler);
   EXPECT_THROW(rig.program.files.OpenForReading(1, "MANUAL.DAT"), KeyScriptExhausted);
   ExpectScreen(rig, kWrongDiskette, 53);
 
-  rig.m.keyboard.Type(kEsc);
-  rig.m.printer_device.FailStep(1, kDeviceTimeout);  // untouched: handlers print nothing
+  rig.keyboard.Type(kEsc);
+  rig.printer_device.FailStep(1, kDeviceTimeout);  // untouched: handlers print nothing
   EXPECT_NO_THROW(rig.program.files.OpenForReading(1, "MANUAL.DAT"));
   EXPECT_TRUE(rig.files.IsOpen(1));
-  EXPECT_EQ(rig.m.printer_device.attempts, 0);
+  EXPECT_EQ(rig.printer_device.attempts, 0);
 }
 
 TEST(WrongDisketteScreenTest, ClosesTheManualFileBeforeDrawing) {
-  HandlerRig rig;
-  rig.m.file_system.files["MANUAL.DAT"] = "text\r\n";
+  TestMachine rig;
+  rig.file_system.files["MANUAL.DAT"] = "text\r\n";
   rig.program.files.OpenForReading(1, "MANUAL.DAT");
   rig.program.files.OpenForReading(2, "MANUAL.DAT");
   ArmErrorHandler(rig.program, ManualFileHandler);
-  rig.file_system.open_failures = {kFileNotFound};
+  rig.file_system.next_open_failures = {kFileNotFound};
   EXPECT_THROW(rig.program.files.OpenForReading(3, "MANUAL.DAT"), KeyScriptExhausted);
   EXPECT_FALSE(rig.files.IsOpen(1));
   EXPECT_TRUE(rig.files.IsOpen(2));
 }
 
 TEST(UndeterminedErrorScreenTest, ClosesAllFilesAndThePrinterAndReturns) {
-  HandlerRig rig;
+  TestMachine rig;
   GiveNames(rig.program);
-  rig.m.file_system.files["MANUAL.DAT"] = "text\r\n";
+  rig.file_system.files["MANUAL.DAT"] = "text\r\n";
   rig.program.files.OpenForReading(1, "MANUAL.DAT");
   rig.program.files.OpenForReading(2, "MANUAL.DAT");
-  rig.m.console.SetColours(14, 1);
+  rig.console.SetColours(14, 1);
   UndeterminedErrorScreen(rig.program);
   EXPECT_FALSE(rig.files.IsOpen(1));
   EXPECT_FALSE(rig.files.IsOpen(2));
-  EXPECT_EQ(rig.m.printer_device.closes, 1);
-  EXPECT_EQ(rig.m.ends, 0) << "the caller ends the program";
-  EXPECT_EQ(rig.m.console.row(), 8);
+  EXPECT_EQ(rig.printer_device.closes, 1);
+  EXPECT_EQ(rig.ends, 0) << "the caller ends the program";
+  EXPECT_EQ(rig.console.row(), 8);
   EXPECT_EQ(Row(rig, 5),
             "Record the above error code and please contact BORNAVE SOFTWARE.                ");
   EXPECT_EQ(Row(rig, 6),
@@ -377,19 +377,19 @@ class StatusBoxNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(StatusBoxNameTest, ShowsTheNameWithoutItsPaddingOrNothing) {
   const NameCase& c = GetParam();
-  HandlerRig rig;
+  TestMachine rig;
   // Every entry holds a name, so a number looked up where it must not be
   // shows one.
   for (std::string& entry : rig.program.error_names) entry = "Wrong entry" + std::string(20, ' ');
   if (c.number >= 0 && c.number < kErrorNameCount) {
     rig.program.error_names[static_cast<std::size_t>(c.number)] = c.entry;
   }
-  rig.m.trap.ArmErrorHandler("status box", [&rig] {
+  rig.trap.ArmErrorHandler("status box", [&rig] {
     StatusBox(rig.program, "Run suspended", "Cause");
-    rig.m.trap.RetryFailedStep();
+    rig.trap.RetryFailedStep();
   });
   bool failed = false;
-  rig.m.trap.RunStep([&] {
+  rig.trap.RunStep([&] {
     if (!failed) {
       failed = true;
       RaiseError(c.number);
@@ -398,7 +398,7 @@ TEST_P(StatusBoxNameTest, ShowsTheNameWithoutItsPaddingOrNothing) {
   const std::string row2 = Row(rig, 2);
   EXPECT_EQ(row2, c.row2 + std::string(80 - Utf8Length(c.row2), ' '));
   EXPECT_EQ(Row(rig, 4), kRule);
-  EXPECT_EQ(rig.m.speaker.Bells(), 1);
+  EXPECT_EQ(rig.speaker.Bells(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "job_rig.h"
 #include "manual/manual.h"
 #include "manual/manual_file.h"
 #include "printed_pages.h"
@@ -76,12 +75,12 @@ TEST(ManualJobTest, ProbesTheFileThenPrintsReleasesAndTidiesTheScreen) {
 }
 
 TEST(ManualJobTest, ScreenWhilePrinting) {
-  testing::JobRig rig;
+  testing::TestMachine rig;
   rig.file_system.files[kManualFileName] = kFile;
   rig.keyboard.Type({"O", "P"});
   std::string screen_at_first_line;
   rig.keyboard.before_poll = [&](int poll) {
-    if (poll == 3) screen_at_first_line = testing::DumpScreen(rig.m.console.screen());
+    if (poll == 3) screen_at_first_line = testing::DumpScreen(rig.console.screen());
   };
   PrintManual(rig.program);
   testing::ExpectMatchesGolden(screen_at_first_line, "tests/manual/golden/printing_screen.txt");
@@ -90,13 +89,13 @@ TEST(ManualJobTest, ScreenWhilePrinting) {
 // The probe opens the file under the manual-file handler; everything after
 // it runs under the manual-printer handler.
 TEST(ManualJobTest, ProbeRunsUnderTheFileHandlerAndTheRestUnderThePrinterHandler) {
-  testing::JobRig rig;
+  testing::TestMachine rig;
   rig.file_system.files[kManualFileName] = kFile;
   rig.keyboard.Type({"O", "P"});
   PrintManual(rig.program);
   EXPECT_EQ(rig.file_system.handlers_at_open,
             (std::vector<std::string>{"ManualFileHandler", "ManualPrinterHandler"}));
-  EXPECT_EQ(rig.m.printer_device.Output(), kWholeJob);
+  EXPECT_EQ(rig.printer_device.Output(), kWholeJob);
 }
 
 TEST(ManualJobTest, FailedProbeSendsNothing) {
@@ -123,9 +122,9 @@ class CountingDisplay : public Display {
 // The printing screen is shown before the first line is read; lines that
 // change nothing on the screen send nothing to the terminal.
 TEST(ManualJobTest, ShowsThePrintingScreenOnceWhileLinesPrint) {
-  testing::JobRig rig;
+  testing::TestMachine rig;
   CountingDisplay display;
-  rig.m.console.set_display(&display);
+  rig.console.set_display(&display);
   rig.file_system.files[kManualFileName] = kFile;
   rig.keyboard.Type({"O", "P"});
   int presents_at_first_line = 0;
@@ -228,12 +227,12 @@ TEST(ManualJobTest, KeysTypedAheadAreTakenOnePerLine) {
 
 // A stand-in for the manual-printer handler that retries at once, armed
 // under its name once the job has armed the real one.
-void RetryFailedPrinterSteps(testing::JobRig& rig, int& handled) {
+void RetryFailedPrinterSteps(testing::TestMachine& rig, int& handled) {
   rig.keyboard.before_poll = [&rig, &handled](int) {
-    if (rig.m.trap.armed_handler_name() != "ManualPrinterHandler") return;
-    rig.m.trap.ArmErrorHandler("ManualPrinterHandler", [&rig, &handled] {
+    if (rig.trap.armed_handler_name() != "ManualPrinterHandler") return;
+    rig.trap.ArmErrorHandler("ManualPrinterHandler", [&rig, &handled] {
       ++handled;
-      rig.m.trap.RetryFailedStep();
+      rig.trap.RetryFailedStep();
     });
   };
 }
@@ -258,19 +257,19 @@ TEST(ManualJobTest, RetriedStepRepeatsExactlyThatStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attempt);
-    testing::JobRig rig;
+    testing::TestMachine rig;
     int handled = 0;
     RetryFailedPrinterSteps(rig, handled);
     rig.file_system.files[kManualFileName] = file;
-    rig.m.printer_device.FailStep(c.attempt, 25);
+    rig.printer_device.FailStep(c.attempt, 25);
     rig.keyboard.Type({"O", "P"});
     PrintManual(rig.program);
     EXPECT_EQ(handled, 1);
-    EXPECT_EQ(rig.m.printer_device.Output(), PageHeader(1) + NumberedTextLines(1, 54) + NewPage(2) +
+    EXPECT_EQ(rig.printer_device.Output(), PageHeader(1) + NumberedTextLines(1, 54) + NewPage(2) +
                                                  TextLine("SECTION 2") + ClosingBlock(false));
-    ASSERT_EQ(rig.m.printer_device.steps.size(), 82U);
-    EXPECT_EQ(rig.m.printer_device.attempts, 83);
-    EXPECT_EQ(rig.m.printer_device.steps[static_cast<std::size_t>(c.attempt - 1)].bytes, c.step);
+    ASSERT_EQ(rig.printer_device.steps.size(), 82U);
+    EXPECT_EQ(rig.printer_device.attempts, 83);
+    EXPECT_EQ(rig.printer_device.steps[static_cast<std::size_t>(c.attempt - 1)].bytes, c.step);
   }
 }
 
@@ -293,17 +292,17 @@ TEST(ManualJobTest, PrinterFaultOnALineIsRetriedAfterEsc) {
 // MANUAL.DAT missing at the probe: after Esc with the file back in place the
 // manual prints from the header of page 1, and nothing was sent before.
 TEST(ManualJobTest, MissingFileAtTheProbeIsOpenedAgainAfterEsc) {
-  testing::JobRig rig;
+  testing::TestMachine rig;
   rig.keyboard.Type({"O", "P", kEsc, kEsc});
   // Polls 3 and 4 are the waits for Esc of two wrong-diskette screens; the
   // file is back before the second Esc.
   rig.keyboard.before_poll = [&rig](int poll) {
     if (poll > 4) return;
-    EXPECT_EQ(rig.m.printer_device.attempts, 0) << poll;
+    EXPECT_EQ(rig.printer_device.attempts, 0) << poll;
     if (poll == 4) rig.file_system.files[kManualFileName] = kFile;
   };
   PrintManual(rig.program);
-  EXPECT_EQ(rig.m.printer_device.Output(), kWholeJob);
+  EXPECT_EQ(rig.printer_device.Output(), kWholeJob);
   // The probe failed twice, then opened; the job opened the file once more.
   EXPECT_EQ(rig.file_system.handlers_at_open,
             (std::vector<std::string>{"ManualFileHandler", "ManualFileHandler", "ManualFileHandler",

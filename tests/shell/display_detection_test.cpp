@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "shell/snapshot_keyboard.h"
 #include "support/screen_dump.h"
+#include "support/test_machine.h"
 
 namespace korvex {
 namespace {
@@ -14,14 +14,14 @@ namespace {
 using testing::DumpScreen;
 using testing::ExpectMatchesGolden;
 using testing::ScriptedKeyboard;
-using testing::SnapshotMachine;
+using testing::TestMachine;
 
 TEST(BrightnessCheckTest, ScreenWaitsForEnterAndRefusesEveryOtherKey) {
-  SnapshotMachine m(false);
+  TestMachine m(false);
   // Junk the check screen must clear away.
-  m.machine.console.SetColours(14, 5);
-  m.machine.console.MoveCursor(3, 3);
-  m.machine.console.Write("left over");
+  m.console.SetColours(14, 5);
+  m.console.MoveCursor(3, 3);
+  m.console.Write("left over");
   m.keyboard.Type({"e", "\n", " ", ScriptedKeyboard::Extended(59), ScriptedKeyboard::Extended(28),
                    "\x1b", "\r"});
   BrightnessCheck(m.program);
@@ -30,10 +30,10 @@ TEST(BrightnessCheckTest, ScreenWaitsForEnterAndRefusesEveryOtherKey) {
   const ScreenBuffer& shown = m.keyboard.snapshots.front();
   ExpectMatchesGolden(DumpScreen(shown), "tests/shell/golden/brightness_check.txt");
   for (const ScreenBuffer& later : m.keyboard.snapshots) EXPECT_EQ(later, shown);
-  EXPECT_EQ(m.machine.speaker.ErrorTones(), 6);
+  EXPECT_EQ(m.speaker.ErrorTones(), 6);
 
   // Enter clears rows 11 to 25 on black; rows 1 to 10 were already blank.
-  const ScreenBuffer& after = m.machine.console.screen();
+  const ScreenBuffer& after = m.console.screen();
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       ASSERT_EQ(after.at(row, column).ch, ' ') << row << "," << column;

@@ -9,8 +9,8 @@
 
 #include "platform/error_trap.h"
 #include "screen/panels.h"
-#include "shell/snapshot_keyboard.h"
 #include "support/screen_dump.h"
+#include "support/test_machine.h"
 
 namespace korvex {
 namespace {
@@ -20,7 +20,6 @@ using testing::ExpectMatchesGolden;
 using testing::RowForegrounds;
 using testing::RowText;
 using testing::ScriptedKeyboard;
-using testing::SnapshotMachine;
 using testing::TestMachine;
 
 std::string Ext(int scan_code) { return ScriptedKeyboard::Extended(scan_code); }
@@ -31,11 +30,11 @@ std::string TopLevelGolden(bool colour) {
 
 // A machine whose screen is cleared in the scheme's text colours, as
 // start-up leaves it, with the main menu run over `keys` (ending with x).
-std::unique_ptr<SnapshotMachine> RunMenu(bool colour, const std::vector<std::string>& keys) {
-  auto m = std::make_unique<SnapshotMachine>(colour);
+std::unique_ptr<TestMachine> RunMenu(bool colour, const std::vector<std::string>& keys) {
+  auto m = std::make_unique<TestMachine>(colour);
   const ColourScheme& c = m->program.colours;
-  m->machine.console.SetColours(c.text_foreground, c.screen_background);
-  m->machine.console.ClearScreen();
+  m->console.SetColours(c.text_foreground, c.screen_background);
+  m->console.ClearScreen();
   for (const auto& key : keys) m->keyboard.Type(key);
   MainMenu(m->program);
   EXPECT_EQ(m->keyboard.pending(), 0U) << "the menu ended before the last key";
@@ -56,7 +55,7 @@ TEST_P(MainMenuTest, StartsWithMenuBarAndTitlePanel) {
   const auto m = RunMenu(GetParam(), {"x"});
   ExpectMatchesGolden(DumpScreen(m->keyboard.snapshots[0]), TopLevelGolden(GetParam()));
   EXPECT_FALSE(m->program.help_shown);
-  EXPECT_EQ(m->machine.speaker.ErrorTones(), 0);
+  EXPECT_EQ(m->speaker.ErrorTones(), 0);
 }
 
 TEST_P(MainMenuTest, HelpKeysShowTheHelpPanelAndDimHelpOnTheBar) {
@@ -65,7 +64,7 @@ TEST_P(MainMenuTest, HelpKeysShowTheHelpPanelAndDimHelpOnTheBar) {
     const auto m = RunMenu(GetParam(), {key, "x"});
     const ScreenBuffer& shown = m->keyboard.snapshots[1];
     EXPECT_TRUE(m->program.help_shown);
-    EXPECT_EQ(m->machine.speaker.ErrorTones(), 0);
+    EXPECT_EQ(m->speaker.ErrorTones(), 0);
     EXPECT_EQ(RowText(shown, 9).substr(20, 44), " │ H, F1 display HELP                 │ ");
     EXPECT_EQ(RowForegrounds(shown, 1), BarForegrounds(GetParam(), true));
   }
@@ -92,7 +91,7 @@ TEST_P(MainMenuTest, RefusedKeysSoundTheToneAndChangeNothing) {
       const auto m = RunMenu(GetParam(), keys);
       const auto& shots = m->keyboard.snapshots;
       EXPECT_EQ(shots[shots.size() - 1], shots[shots.size() - 2]);
-      EXPECT_EQ(m->machine.speaker.ErrorTones(), 1);
+      EXPECT_EQ(m->speaker.ErrorTones(), 1);
       EXPECT_EQ(m->program.help_shown, help);
     }
   }
@@ -100,7 +99,7 @@ TEST_P(MainMenuTest, RefusedKeysSoundTheToneAndChangeNothing) {
 
 TEST_P(MainMenuTest, EscRemovesHelpLeavingOnlyInvisibleTraces) {
   const auto m = RunMenu(GetParam(), {"h", "\x1b", "x"});
-  EXPECT_EQ(m->machine.speaker.ErrorTones(), 0);
+  EXPECT_EQ(m->speaker.ErrorTones(), 0);
   EXPECT_FALSE(m->program.help_shown);
   const ScreenBuffer& start = m->keyboard.snapshots[0];
   const ScreenBuffer& after = m->keyboard.snapshots[2];
@@ -121,7 +120,7 @@ TEST_P(MainMenuTest, EscRemovesHelpLeavingOnlyInvisibleTraces) {
 
 TEST_P(MainMenuTest, HelpShownAgainAfterEscLooksAsTheFirstTime) {
   const auto m = RunMenu(GetParam(), {"h", "\x1b", Ext(59), "x"});
-  EXPECT_EQ(m->machine.speaker.ErrorTones(), 0);
+  EXPECT_EQ(m->speaker.ErrorTones(), 0);
   EXPECT_TRUE(m->program.help_shown);
   EXPECT_EQ(m->keyboard.snapshots[3], m->keyboard.snapshots[1]);
 }
@@ -130,7 +129,7 @@ TEST_P(MainMenuTest, ExitLeavesFromEitherStateInEitherCase) {
   for (const auto& keys :
        std::vector<std::vector<std::string>>{{"x"}, {"X"}, {"h", "x"}, {Ext(59), "X"}}) {
     const auto m = RunMenu(GetParam(), keys);
-    EXPECT_EQ(m->machine.speaker.ErrorTones(), 0);
+    EXPECT_EQ(m->speaker.ErrorTones(), 0);
   }
 }
 
@@ -141,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, MainMenuTest, ::testing::Bool(),
 // is there but empty, which loads without error.
 struct WholeRun {
   explicit WholeRun(bool monochrome_adapter, std::string tail = "") {
-    m.machine.file_system.files["ERRORS.DAT"] = "";
+    m.file_system.files["ERRORS.DAT"] = "";
     m.program.monochrome_adapter = monochrome_adapter;
     m.program.command_tail = std::move(tail);
   }
@@ -154,7 +153,7 @@ struct WholeRun {
     }
     return -1;
   }
-  SnapshotMachine m;
+  TestMachine m;
 };
 
 TEST(RunProgramTest, ColourRunDrawsTheMenuFirstAndEndsClearedLightGreyOnBlack) {
@@ -163,10 +162,10 @@ TEST(RunProgramTest, ColourRunDrawsTheMenuFirstAndEndsClearedLightGreyOnBlack) {
   EXPECT_EQ(run.m.keyboard.pending(), 0U);
   EXPECT_TRUE(run.m.program.colour_display);
   ExpectMatchesGolden(DumpScreen(run.m.keyboard.snapshots[0]), TopLevelGolden(true));
-  EXPECT_EQ(run.m.machine.ends, 1);
+  EXPECT_EQ(run.m.ends, 1);
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      ASSERT_EQ(run.m.machine.console.screen().at(row, column), (Cell{' ', 7, 0}));
+      ASSERT_EQ(run.m.console.screen().at(row, column), (Cell{' ', 7, 0}));
     }
   }
 }
@@ -184,7 +183,7 @@ TEST(RunProgramTest, MonochromeRunShowsTheBrightnessCheckBeforeTheMenu) {
     EXPECT_EQ(run.Start({"x", "\r", "x"}), 0);
     EXPECT_EQ(run.m.keyboard.pending(), 0U);
     EXPECT_FALSE(run.m.program.colour_display);
-    EXPECT_EQ(run.m.machine.speaker.ErrorTones(), 1);  // x refused by the check screen
+    EXPECT_EQ(run.m.speaker.ErrorTones(), 1);  // x refused by the check screen
     const auto& shots = run.m.keyboard.snapshots;
     ASSERT_EQ(shots.size(), 3U);
     EXPECT_EQ(RowText(shots[0], 15).substr(29, 22), "This should be bright!");

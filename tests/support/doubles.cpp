@@ -17,10 +17,12 @@ std::string ScriptedKeyboard::Extended(int scan_code) {
 }
 
 std::string ScriptedKeyboard::Poll() {
+  if (before_poll) before_poll(polls_ + 1);
   ++polls_;
   if (keys_.empty()) return {};
   std::string key = keys_.front();
   keys_.pop_front();
+  if (snapshot_console != nullptr) snapshots.push_back(snapshot_console->screen());
   return key;
 }
 
@@ -78,7 +80,16 @@ class MemoryFile : public HostFile {
 
 }  // namespace
 
+void MemoryFileSystem::RaiseNextOpenFailure() {
+  if (next_open_failures.empty()) return;
+  const int number = next_open_failures.front();
+  next_open_failures.pop_front();
+  RaiseError(number);
+}
+
 std::unique_ptr<HostFile> MemoryFileSystem::OpenExisting(const std::string& name) {
+  if (trap_ != nullptr) handlers_at_open.push_back(trap_->armed_handler_name());
+  RaiseNextOpenFailure();
   ++opens;
   const auto failure = open_failures.find(name);
   if (failure != open_failures.end()) RaiseError(failure->second);
@@ -87,6 +98,7 @@ std::unique_ptr<HostFile> MemoryFileSystem::OpenExisting(const std::string& name
 }
 
 std::unique_ptr<HostFile> MemoryFileSystem::OpenOrCreate(const std::string& name) {
+  RaiseNextOpenFailure();
   ++opens;
   const auto failure = open_failures.find(name);
   if (failure != open_failures.end()) RaiseError(failure->second);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
@@ -20,8 +21,11 @@ namespace korvex::testing {
 // Thrown when the program waits for a key the script does not have.
 struct KeyScriptExhausted {};
 
-// A keyboard that hands out scripted key texts, one per poll. An optional
-// gap of empty polls can stand between keys.
+// A keyboard that hands out scripted key texts, one per poll. A hook can
+// run before every poll, so a test can look at the screen or change the
+// armed handler while a job runs; with a console to watch, it keeps a copy
+// of the screen each time it hands out a key: snapshots[i] is the screen as
+// the program read key i, so it shows what the keys before it did.
 class ScriptedKeyboard : public Keyboard {
  public:
   // Each key is a key text: "m", "\x1b", or Extended(59) for F1.
@@ -34,6 +38,10 @@ class ScriptedKeyboard : public Keyboard {
 
   std::size_t pending() const { return keys_.size(); }
   int polls() const { return polls_; }
+
+  std::function<void(int poll)> before_poll;
+  const Console* snapshot_console = nullptr;
+  std::vector<ScreenBuffer> snapshots;
 
  private:
   std::deque<std::string> keys_;
@@ -95,10 +103,17 @@ class RecordingPrinterDevice : public PrinterDevice {
   int fail_from_number_ = 0;
 };
 
-// Files held in memory, with failures on demand.
+// Files held in memory, with failures on demand. With a trap to look at, it
+// notes which handler was armed at every opening of an existing file.
 class MemoryFileSystem : public FileSystem {
  public:
+  explicit MemoryFileSystem(const ErrorTrap* trap = nullptr) : trap_(trap) {}
+
   std::map<std::string, std::string> files;
+  // The next opens, whatever the name, raise these numbers, one an open, so
+  // a retried open can fail again, fail otherwise or succeed.
+  std::deque<int> next_open_failures;
+  std::vector<std::string> handlers_at_open;
   // Opening `name` raises `error_number` while it is set.
   std::map<std::string, int> open_failures;
   // Reading `name` raises `error_number` while it is set.
@@ -107,6 +122,11 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<HostFile> OpenExisting(const std::string& name) override;
   std::unique_ptr<HostFile> OpenOrCreate(const std::string& name) override;
+
+ private:
+  void RaiseNextOpenFailure();
+
+  const ErrorTrap* trap_;
 };
 
 }  // namespace korvex::testing

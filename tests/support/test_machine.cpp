@@ -6,6 +6,7 @@
 namespace korvex::testing {
 
 TestMachine::TestMachine(bool colour_display) {
+  keyboard.snapshot_console = &console;
   program.colour_display = colour_display;
   program.colours = ChooseColourScheme(program.colour_display);
   trap.set_end_hook([this] {

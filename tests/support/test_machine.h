@@ -12,8 +12,9 @@
 namespace korvex::testing {
 
 // The whole program over test doubles: an in-memory screen, a scripted
-// keyboard, a recording speaker and printer, and files in memory. The
-// colour roles are filled for the scheme asked for.
+// keyboard that keeps a snapshot of the screen at each key, a recording
+// speaker and printer, and files in memory that note the handler armed at
+// each opening. The colour roles are filled for the scheme asked for.
 struct TestMachine {
   explicit TestMachine(bool colour_display = true);
 
@@ -23,7 +24,7 @@ struct TestMachine {
   ErrorTrap trap;
   RecordingPrinterDevice printer_device{&trap};
   Printer printer{printer_device, trap};
-  MemoryFileSystem file_system;
+  MemoryFileSystem file_system{&trap};
   Files files{file_system, trap};
   Program program{console, keyboard, speaker, printer, files, trap};
   int ends = 0;  // how often EndProgram ran its end hook
