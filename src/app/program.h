@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/command_line.h"
 #include "app/print_job.h"
 #include "errors/error_names.h"
 #include "platform/console.h"
@@ -13,7 +14,6 @@
 #include "platform/speaker.h"
 #include "screen/colour_scheme.h"
 #include "screen/keys.h"
-#include "shell/command_line.h"
 
 namespace korvex {
 

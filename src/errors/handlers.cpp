@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "errors/error_screens.h"
+// The manual job arms the manual handlers, which close its file: errors
+// and manual need each other here.
+#include "app/program.h"
 #include "manual/manual_file.h"
 #include "platform/error_numbers.h"
-#include "app/program.h"
 
 namespace korvex {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "app/product.h"
 #include "app/program.h"
+// The job arms its own error handlers, which in turn know the job's file
+// and redraw its panel: manual and errors need each other here.
 #include "errors/handlers.h"
 #include "manual/mailing_address.h"
 #include "manual/manual_file.h"

@@ -1,5 +1,5 @@
 // Tests of the command line and the display choice.
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Splitting the command tail into option words.
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 #include "platform/text.h"
 
