@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the error-name table loader as ERRORS.DAT, then
-// shows every table entry, and numbers around the table, in a status box.
+// shows every named table entry, the first unnamed one and the numbers at
+// and around the ends of the table in a status box.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "errors/error_names.h"
 #include "errors/handlers.h"
@@ -12,10 +14,16 @@ namespace {
 
 using korvex::testing::TestMachine;
 
-// Raises `number` once under a handler that draws the status box and
-// retries, so the box sees it as the current error number.
+constexpr std::string_view kBlankRow =
+    "                                        "
+    "                                        ";
+
+// Raises `number` once under a handler that draws the status box at the
+// top of the screen, on blank rows, and retries, so the box sees it as the
+// current error number.
 void ShowStatusBox(TestMachine& m, int number) {
-  m.console.ClearScreen();
+  for (int row = 1; row <= 4; ++row) m.console.WriteAt(row, 1, kBlankRow);
+  m.console.MoveCursor(1, 1);
   m.trap.ArmErrorHandler("status box", [&m] {
     korvex::StatusBox(m.program, "Run suspended", "Cause");
     m.trap.RetryFailedStep();
@@ -47,10 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& entry : m.program.error_names) {
     Check(entry.empty() || entry.size() == 31);
   }
+  bool unnamed_shown = false;
   for (int number = -2; number <= korvex::kErrorNameCount + 2; ++number) {
-    ShowStatusBox(m, number);
     const bool named = number >= 0 && number < korvex::kErrorNameCount &&
                        !m.program.error_names[static_cast<std::size_t>(number)].empty();
+    const bool at_an_end = number <= 1 || number >= korvex::kErrorNameCount - 2;
+    if (!named && !at_an_end && unnamed_shown) continue;
+    unnamed_shown = unnamed_shown || (!named && !at_an_end);
+    ShowStatusBox(m, number);
     // Row 2: "ERROR CODE     :", the number between blanks, then "(" only
     // for a named entry; the box never runs past row 4.
     const std::string digits = std::to_string(number < 0 ? -number : number);

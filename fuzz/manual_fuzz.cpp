@@ -15,7 +15,7 @@ void Check(bool condition) {
 }
 
 // No printed line takes more than 80 columns; characters below 32 take none.
-bool LinesFitTheRow(const std::string& output) {
+__attribute__((no_sanitize("coverage"))) bool LinesFitTheRow(const std::string& output) {
   int column = 0;
   for (std::size_t i = 0; i < output.size(); ++i) {
     if (output.compare(i, 2, "\r\n") == 0) {

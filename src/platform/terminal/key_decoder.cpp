@@ -110,7 +110,9 @@ void KeyDecoder::Decode(KeyTime now) {
     const Step step = DecodeOne(pending_, final);
     if (step.partial) return;
     if (!step.key.empty()) keys_.push_back(step.key);
-    pending_.erase(0, std::max<std::size_t>(step.length, 1));
+    const std::size_t length = std::min(std::max<std::size_t>(step.length, 1), pending_.size());
+    pending_.erase(0, length);
+    bytes_decoded_ += length;
     // What is left arrived with the latest bytes at the earliest.
     pending_since_ = last_feed_;
   }

@@ -54,6 +54,10 @@ class KeyDecoder {
   // When the partial sequence now waiting will be given up; nothing when
   // no partial sequence waits.
   std::optional<KeyTime> Deadline() const;
+  // Every byte fed is either decoded (into a key, or dropped as giving
+  // none) or still waits as part of a partial sequence.
+  std::size_t bytes_decoded() const { return bytes_decoded_; }
+  std::size_t bytes_waiting() const { return pending_.size(); }
 
  private:
   struct Step {
@@ -77,6 +81,7 @@ class KeyDecoder {
   std::optional<KeyTime> pending_since_;
   KeyTime last_feed_{};
   std::deque<std::string> keys_;
+  std::size_t bytes_decoded_ = 0;
 };
 
 }  // namespace korvex

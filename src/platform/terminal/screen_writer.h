@@ -47,7 +47,9 @@ class ScreenWriter {
   std::optional<ScreenBuffer> shown_;
   int cursor_row_ = 0;  // 0 when not known
   int cursor_column_ = 0;
-  std::string pen_;  // SGR parameters in force; empty when not known
+  // The SGR parameters in force (a shared table entry, or the reset);
+  // null when not known.
+  const std::string* pen_ = nullptr;
   std::optional<bool> line_drawing_;
 };
 

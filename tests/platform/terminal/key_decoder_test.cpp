@@ -119,6 +119,20 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsJoined) {
   EXPECT_FALSE(decoder.Deadline());
 }
 
+TEST(KeyDecoderTest, EveryByteIsDecodedOrWaits) {
+  KeyDecoder decoder;
+  decoder.Feed("a\x1b[1;5", milliseconds(0));  // a key, then a partial sequence
+  EXPECT_EQ(decoder.bytes_decoded(), 1u);
+  EXPECT_EQ(decoder.bytes_waiting(), 5u);
+  decoder.Feed("B\x1b[99~\xff", milliseconds(1));  // a key, an unknown sequence, a stray byte
+  EXPECT_EQ(decoder.bytes_decoded(), 13u);
+  EXPECT_EQ(decoder.bytes_waiting(), 0u);
+  decoder.Feed("\xe2\x96", milliseconds(2));  // half a character, given up after the delay
+  decoder.HasKey(milliseconds(100));
+  EXPECT_EQ(decoder.bytes_decoded(), 15u);
+  EXPECT_EQ(decoder.bytes_waiting(), 0u);
+}
+
 TEST(KeyDecoderTest, Utf8SplitAcrossReadsIsJoined) {
   KeyDecoder decoder;
   decoder.Feed("\xe2\x96", milliseconds(0));
