@@ -37,7 +37,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using BenchClock = std::chrono::steady_clock;
 
 // The terminal keyboard, counting polls and noting when the job first
 // waits for a key after a P was typed.
@@ -50,14 +50,14 @@ class WatchedKeyboard : public korvex::Keyboard {
   }
   void WaitForKey() override {
     if (!paused.load()) {
-      paused_at = Clock::now();
+      paused_at = BenchClock::now();
       paused.store(true);
     }
     keyboard_.WaitForKey();
   }
   long polls = 0;
   std::atomic<bool> paused{false};
-  Clock::time_point paused_at;
+  BenchClock::time_point paused_at;
 
  private:
   korvex::Keyboard& keyboard_;
@@ -90,7 +90,7 @@ std::vector<double> TypePauses(int fd, WatchedKeyboard& keyboard, int count,
   for (int i = 0; i < count && !done.load(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     keyboard.paused.store(false);
-    const auto typed = Clock::now();
+    const auto typed = BenchClock::now();
     Type(fd, "p");
     while (!keyboard.paused.load()) {
       if (done.load()) return delays;
@@ -147,14 +147,14 @@ int main(int argc, char** argv) {
   if (pauses > 0) {
     typist = std::thread([&] { delays = TypePauses(keys[1], keyboard, pauses, done); });
   }
-  const auto start = Clock::now();
+  const auto start = BenchClock::now();
   try {
     PrintManual(program);
   } catch (const ProgramEnd&) {
     std::fprintf(stderr, "the job ended on an error\n");
     std::_Exit(1);
   }
-  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  const std::chrono::duration<double> elapsed = BenchClock::now() - start;
   done.store(true);
   if (typist.joinable()) typist.join();
   if (pauses > 0) {
