@@ -25,6 +25,10 @@ class PrinterDevice {
   virtual void Release() = 0;
   // Closes the device without reporting anything.
   virtual void Close() noexcept = 0;
+  // Where the last released job went, for the summary at the end of the
+  // run, when the device knows better than its setting (the name a PDF job
+  // was given); "" otherwise.
+  virtual std::string ReleasedTo() const { return {}; }
 };
 
 // The printer service: an 80-column line printer. One PrinterSend is one

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/program.h"
@@ -15,6 +16,7 @@
 #include "platform/os/signals.h"
 #include "platform/os/wait.h"
 #include "platform/printer.h"
+#include "platform/printer/job_log.h"
 #include "platform/printer/printer_destination.h"
 #include "platform/sound/system_speaker.h"
 #include "platform/terminal/terminal.h"
@@ -48,10 +50,22 @@ std::string TerminalProblem(const TerminalCaps& caps) {
   return {};
 }
 
-// Runs the program on the terminal; returns its exit status.
-int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
+// The print job in progress, as the summary at the end names it.
+std::string JobName(const Program& program) {
+  return program.print_job == PrintJob::kOrderForm ? "order form" : "manual";
+}
+
+// One line per finished print job, below the last screen.
+void WriteJobSummary(const JobLog& log) {
+  for (const std::string& line : log.SummaryLines()) std::cout << line << "\n";
+  std::cout.flush();
+}
+
+// Runs the program on the terminal with `device` as its printer; returns
+// its exit status.
+int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& clock,
+                  std::unique_ptr<PrinterDevice> device, JobLog& job_log) {
   const bool no_colour = NoColourWanted();
-  SteadyClock clock;
   Terminal tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, no_colour)),
                           caps.enable_line_drawing);
@@ -61,9 +75,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
   const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
   SystemSpeaker speaker(console, *tones, clock);
 
-  const char* setting = std::getenv("KORVEX_PRINTER");
   ErrorTrap trap;
-  auto device = MakePrinterDestination(setting != nullptr ? setting : "", clock);
   Printer printer(*device, trap);
   PosixFileSystem file_system;
   Files files(file_system, trap);
@@ -74,6 +86,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
   Program program{console, keyboard, speaker, printer, files, trap};
   program.monochrome_adapter = caps.colours < 8 || no_colour;
   program.command_tail = CommandTail(argc, argv);
+  job_log.set_job_namer([&program] { return JobName(program); });
 
   SetSignalHooks({[&display] { display.Release(); }, [&display] { display.Acquire(); },
                   [&display] { display.Resized(); }});
@@ -96,6 +109,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps) {
   console.Flush();
   display.Release();
   SetSignalHooks({});
+  WriteJobSummary(job_log);
   if (!failure.empty()) std::cerr << "korvex: " << failure << "\n";
   return status;
 }
@@ -111,6 +125,20 @@ int main(int argc, char** argv) {
     std::cerr << "korvex: " << problem << "\n";
     return 1;
   }
+  // The printer is chosen before the screen is taken, so a destination that
+  // cannot work (a PDF font without every glyph) is reported plainly.
+  const char* setting = std::getenv("KORVEX_PRINTER");
+  const std::string_view destination = setting != nullptr ? setting : "";
+  SteadyClock clock;
+  JobLog job_log;
+  std::unique_ptr<PrinterDevice> device;
+  try {
+    device = WithJobLog(MakePrinterDestination(destination, clock),
+                        DestinationSummary(destination), job_log);
+  } catch (const std::exception& error) {
+    std::cerr << "korvex: " << error.what() << "\n";
+    return 1;
+  }
   InstallSignalHandlers();
-  return RunOnTerminal(argc, argv, caps);
+  return RunOnTerminal(argc, argv, caps, clock, std::move(device), job_log);
 }

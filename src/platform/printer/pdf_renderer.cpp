@@ -32,10 +32,18 @@ double CellFontSize(cairo_t* cr) {
 
 }  // namespace
 
-PdfRenderer::PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output)
+PdfRenderer::PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output,
+                         const PdfMetadata& metadata)
     : output_(std::move(output)), placement_(PlaceGrid(paper)) {
   surface_ = cairo_pdf_surface_create_for_stream(&PdfRenderer::Write, this, paper.width,
                                                  paper.height);
+  if (!metadata.creator.empty()) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, metadata.creator.c_str());
+  }
+  if (!metadata.creation_date.empty()) {
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE,
+                                   metadata.creation_date.c_str());
+  }
   cr_ = cairo_create(surface_);
   cairo_set_font_face(cr_, font.face());
   cairo_font_options_t* options = UnhintedOptions();

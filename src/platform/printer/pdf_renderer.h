@@ -19,6 +19,13 @@ namespace korvex {
 // Receives the document's bytes as cairo makes them; it must keep them all.
 using PdfOutput = std::function<void(const unsigned char* data, unsigned int size)>;
 
+// What the document says about itself: the program that made it, and its
+// creation date ("" for now, or YYYY-MM-DDThh:mm:ssZ).
+struct PdfMetadata {
+  std::string creator;
+  std::string creation_date;
+};
+
 // Draws each page as it comes off the model: every character at its cell in
 // the printer font, with a text layer that gives back what was printed
 // (once per cell, also under overstrikes); box-drawing, block and shade
@@ -27,7 +34,8 @@ using PdfOutput = std::function<void(const unsigned char* data, unsigned int siz
 // ends.
 class PdfRenderer : public PageSink {
  public:
-  PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output);
+  PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output,
+              const PdfMetadata& metadata = {});
   ~PdfRenderer() override;
   PdfRenderer(const PdfRenderer&) = delete;
   PdfRenderer& operator=(const PdfRenderer&) = delete;

@@ -6,12 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/printer/pdf_printer.h"
+
 namespace korvex {
-namespace {
-
-constexpr std::string_view kDefaultPrinter = "/dev/lp0";
-
-}  // namespace
 
 std::chrono::milliseconds PrinterTimeout(const char* setting) {
   if (setting == nullptr || *setting == '\0') return kPrinterTimeout;
@@ -29,6 +26,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
   if (setting.starts_with('|')) {
     return MakeCommandPrinter(std::string(setting.substr(1)), timeout, clock);
   }
+  if (NamesPdfFile(setting)) return MakePdfPrinter(std::string(setting), PdfSetupFromEnvironment());
   return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout, clock);
 }
 

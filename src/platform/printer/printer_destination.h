@@ -25,6 +25,9 @@ std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::mi
 std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
                                                   std::chrono::milliseconds timeout, Clock& clock);
 
+// The printer that an unset or empty KORVEX_PRINTER names.
+inline constexpr std::string_view kDefaultPrinter = "/dev/lp0";
+
 // How long a printer step may go without progress before it fails with a
 // device timeout.
 inline constexpr std::chrono::milliseconds kPrinterTimeout{30000};
@@ -36,9 +39,11 @@ std::chrono::milliseconds PrinterTimeout(const char* setting);
 
 // The printer device named by the KORVEX_PRINTER setting: unset or empty
 // for /dev/lp0, a path for a device, FIFO or file, "|command" for a spooler
-// command run by /bin/sh. Nothing is opened until the first write. The
-// printer's waits run on `clock`; the timeout comes from
-// KORVEX_PRINTER_TIMEOUT unless it is given.
+// command run by /bin/sh, a path ending in ".pdf" (any case) for a PDF
+// file per job. Nothing is opened until the first write. The printer's
+// waits run on `clock`; the timeout comes from KORVEX_PRINTER_TIMEOUT
+// unless it is given. A PDF destination chooses its font and paper here
+// and throws std::runtime_error when it cannot.
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock);
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
                                                       std::chrono::milliseconds timeout,

@@ -1,0 +1,75 @@
+// The print jobs of the run and where each went, for the summary at its end.
+#include "platform/printer/job_log.h"
+
+#include "platform/printer/line_printer_model.h"
+#include "platform/printer/printer_destination.h"
+
+namespace korvex {
+namespace {
+
+class PageCounter : public PageSink {
+ public:
+  void TakePage(const PrintedPage&) override {}
+};
+
+class LoggedPrinter : public PrinterDevice {
+ public:
+  LoggedPrinter(std::unique_ptr<PrinterDevice> device, std::string where, JobLog& log)
+      : device_(std::move(device)), where_(std::move(where)), log_(log), pages_(counter_) {}
+
+  void Write(std::string_view bytes) override {
+    device_->Write(bytes);
+    pages_.Feed(bytes.data(), bytes.size());
+  }
+
+  void Release() override {
+    device_->Release();
+    pages_.Finish();
+    const std::string own = device_->ReleasedTo();
+    log_.Record(own.empty() ? where_ : own, pages_.pages_out() - pages_before_);
+    pages_before_ = pages_.pages_out();
+  }
+
+  void Close() noexcept override {
+    device_->Close();
+    pages_.Finish();
+    pages_before_ = pages_.pages_out();
+  }
+
+  std::string ReleasedTo() const override { return device_->ReleasedTo(); }
+
+ private:
+  std::unique_ptr<PrinterDevice> device_;
+  std::string where_;
+  JobLog& log_;
+  PageCounter counter_;
+  LinePrinterModel pages_;
+  std::int64_t pages_before_ = 0;
+};
+
+}  // namespace
+
+void JobLog::Record(std::string where, std::int64_t pages) {
+  entries_.push_back({namer_ ? namer_() : std::string("print job"), std::move(where), pages});
+}
+
+std::vector<std::string> JobLog::SummaryLines() const {
+  std::vector<std::string> lines;
+  for (const Entry& entry : entries_) {
+    lines.push_back("korvex: " + entry.job + " " + entry.where + " (" +
+                    std::to_string(entry.pages) + (entry.pages == 1 ? " page)" : " pages)"));
+  }
+  return lines;
+}
+
+std::string DestinationSummary(std::string_view setting) {
+  if (setting.starts_with('|')) return "sent to \"" + std::string(setting.substr(1)) + "\"";
+  return "printed to " + std::string(setting.empty() ? kDefaultPrinter : setting);
+}
+
+std::unique_ptr<PrinterDevice> WithJobLog(std::unique_ptr<PrinterDevice> device, std::string where,
+                                          JobLog& log) {
+  return std::make_unique<LoggedPrinter>(std::move(device), std::move(where), log);
+}
+
+}  // namespace korvex

@@ -1,0 +1,47 @@
+// The print jobs of the run and where each went, for the summary at its end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer.h"
+
+namespace korvex {
+
+class JobLog {
+ public:
+  // Names the job in progress ("manual", "order form").
+  using JobNamer = std::function<std::string()>;
+
+  void set_job_namer(JobNamer namer) { namer_ = std::move(namer); }
+  // A finished job: `where` says where it went ("printed to manual.pdf").
+  void Record(std::string where, std::int64_t pages);
+  // One line per finished job, in order:
+  // "korvex: manual printed to manual.pdf (24 pages)".
+  std::vector<std::string> SummaryLines() const;
+
+ private:
+  struct Entry {
+    std::string job;
+    std::string where;
+    std::int64_t pages;
+  };
+  JobNamer namer_;
+  std::vector<Entry> entries_;
+};
+
+// Where a KORVEX_PRINTER setting sends the jobs, as the summary says it:
+// "printed to /dev/lp0", "sent to \"lp -d office\"".
+std::string DestinationSummary(std::string_view setting);
+
+// `device` with each released job reported to `log`: where it went (the
+// device's own account, else `where`) and its pages, counted as the
+// line-printer model lays them out.
+std::unique_ptr<PrinterDevice> WithJobLog(std::unique_ptr<PrinterDevice> device, std::string where,
+                                          JobLog& log);
+
+}  // namespace korvex
