@@ -1,0 +1,318 @@
+// The real program printing to PDF: pages, paper, fonts and text of each job,
+// file names, the summary at the end, an abort, and a full disk.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "job_fixtures.h"
+#include "korvex_session.h"
+
+namespace korvex::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fixed creation date, so two runs give the same file.
+const char* const kSourceDate = "1700000000";
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// A field of pdfinfo's report ("Pages", "Page size").
+std::string PdfInfo(const fs::path& file, const std::string& field) {
+  std::istringstream info(CommandOutput("pdfinfo " + Quoted(file) + " 2>&1"));
+  for (std::string line; std::getline(info, line);) {
+    if (line.starts_with(field + ":")) return line.substr(line.find_first_not_of(' ', field.size() + 1));
+  }
+  return "(no " + field + ")";
+}
+
+int PageCount(const fs::path& file) {
+  const std::string pages = PdfInfo(file, "Pages");
+  return std::isdigit(static_cast<unsigned char>(pages[0])) ? std::stoi(pages) : -1;
+}
+
+// The lines of a page trimmed of trailing blanks, from the first line that
+// holds text to the last.
+using PageLines = std::vector<std::string>;
+
+PageLines Trimmed(PageLines lines) {
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  const auto first = std::find_if(lines.begin(), lines.end(), [](auto& l) { return !l.empty(); });
+  lines.erase(lines.begin(), first);
+  return lines;
+}
+
+// The pages of a raw print (CR LF line ends, form feeds) as text, blank
+// pages left out.
+std::vector<PageLines> RawPages(const std::string& bytes) {
+  std::vector<PageLines> pages;
+  std::size_t start = 0;
+  while (start <= bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\f', start), bytes.size());
+    PageLines lines;
+    const std::string page = bytes.substr(start, end - start);
+    for (std::size_t at = 0; at <= page.size();) {
+      const std::size_t line_end = std::min(page.find("\r\n", at), page.size());
+      lines.push_back(page.substr(at, line_end - at));
+      at = line_end + 2;
+    }
+    lines = Trimmed(lines);
+    if (!lines.empty()) pages.push_back(lines);
+    start = end + 1;
+  }
+  return pages;
+}
+
+// Page `page` of a PDF as pdftotext lays it out, told the pitch of a cell
+// so that every character lands in its column; the columns of the left
+// margin are cut off.
+PageLines PdfPage(const fs::path& file, int page, double pitch, int margin_columns) {
+  std::ostringstream command;
+  command << "pdftotext -layout -fixed " << pitch << " -f " << page << " -l " << page << " "
+          << Quoted(file) << " -";
+  std::istringstream text(CommandOutput(command.str()));
+  PageLines lines;
+  for (std::string line; std::getline(text, line);) {
+    if (line == "\f") continue;
+    lines.push_back(line.substr(std::min<std::size_t>(line.size(), margin_columns)));
+  }
+  return Trimmed(lines);
+}
+
+// The order form golden's text form back as the bytes printed.
+std::string OrderFormBytes(std::string_view printer_kind) {
+  const std::string text = OrderFormGolden(printer_kind);
+  std::string bytes;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) bytes += line == "<FF>" ? "\f" : line + "\r\n";
+  return bytes;
+}
+
+struct PaperCase {
+  const char* name;
+  const char* size;  // as pdfinfo gives it
+  double pitch;      // a cell's width on the page, in points
+  int margin;        // the left margin in whole cells
+};
+
+// The manual and the order form to PDF: one file each, their pages on the
+// paper asked for, the fonts embedded as subsets, and every page giving
+// back, line for line and column for column, what the file printer gets.
+void PrintBothJobsToPdf(const PaperCase& paper) {
+  KorvexSession session(KorvexOptions()
+                            .Set("KORVEX_PRINTER", "Both.pdf")
+                            .Set("KORVEX_PAPER", paper.name)
+                            .Set("SOURCE_DATE_EPOCH", kSourceDate));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "L"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ChoosePrint(t, "O", "L"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ExitFromMenu(t));
+
+  const fs::path manual = session.folder() / "Both.pdf";
+  const fs::path order_form = session.folder() / "Both-2.pdf";
+  // One line per job below the last screen, which X left empty.
+  EXPECT_EQ(t.RowText(1).substr(0, 47), "korvex: manual printed to Both.pdf (24 pages)  ");
+  EXPECT_EQ(t.RowText(2).substr(0, 50), "korvex: order form printed to Both-2.pdf (2 pages)");
+
+  const std::vector<std::pair<fs::path, std::string>> jobs = {
+      {manual, ManualGolden("L")}, {order_form, OrderFormBytes("L")}};
+  for (const auto& [file, raw] : jobs) {
+    SCOPED_TRACE(file.filename().string());
+    const std::vector<PageLines> expected = RawPages(raw);
+    ASSERT_EQ(PageCount(file), static_cast<int>(expected.size()));
+    EXPECT_EQ(PdfInfo(file, "Page size"), paper.size);
+    const std::string fonts = CommandOutput("pdffonts " + Quoted(file));
+    EXPECT_NE(fonts.find("+DejaVuSansMono"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("yes yes yes"), std::string::npos) << fonts;
+    // Both documents are plain ASCII, so their text reads the same in
+    // UTF-8; the renderer's tests give back the rest of code page 437.
+    for (std::size_t page = 0; page < expected.size(); ++page) {
+      EXPECT_EQ(PdfPage(file, static_cast<int>(page) + 1, paper.pitch, paper.margin),
+                expected[page])
+          << "page " << page + 1;
+    }
+  }
+}
+
+TEST(PdfJobTest, ManualAndOrderFormOnA4) {
+  // A4: the 80 columns fill the width less 6 mm a side.
+  PrintBothJobsToPdf({"a4", "595.276 x 841.89 pts (A4)", (210 / 25.4 * 72 - 2 * 6 / 25.4 * 72) / 80,
+                      2});
+}
+
+TEST(PdfJobTest, ManualAndOrderFormOnLetter) {
+  // Letter: the 66 lines fill the height less 6 mm top and bottom.
+  PrintBothJobsToPdf({"letter", "612 x 792 pts (letter)", 7.2 * (792 - 12 / 25.4 * 72) / 792, 4});
+}
+
+TEST(PdfJobTest, ASecondRunNeverOverwritesTheFirstRunsFile) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "form.PDF"));
+  session.folder().WriteFile("form.PDF", "an earlier file");
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ExitFromMenu(t));
+  EXPECT_EQ(session.folder().ReadFile("form.PDF"), "an earlier file");
+  EXPECT_EQ(PageCount(session.folder() / "form-2.PDF"), 2);
+  EXPECT_EQ(t.RowText(1).substr(0, 50), "korvex: order form printed to form-2.PDF (2 pages)");
+}
+
+TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "big.pdf"));
+  // A long manual, so the job is still under way when A is read.
+  std::string text;
+  for (int line = 0; line < 300000; ++line) text += "Line " + std::to_string(line) + "\r\n";
+  session.folder().WriteFile("MANUAL.DAT", text);
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t); })) << t.ScreenText();
+  t.SendKeys("A");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsAbortMessage(t); })) << t.ScreenText();
+  // The job was released before the message: its file is there, whole.
+  const fs::path file = session.folder() / "big.pdf";
+  const int pages = PageCount(file);
+  EXPECT_GT(pages, 0) << PdfInfo(file, "Pages");
+  EXPECT_LT(pages, 300000 / 54);
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ExitFromMenu(t));
+  EXPECT_NE(t.RowText(1).find("korvex: manual printed to big.pdf (" + std::to_string(pages) +
+                              " pages)"),
+            std::string::npos)
+      << t.RowText(1);
+}
+
+// ---- A full disk: a small tmpfs of our own.
+
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder_);
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    error_ = errno;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  std::string why_not() const { return std::strerror(error_); }
+
+  // Fills the disk to the last byte with a file of our own.
+  void Fill() {
+    std::ofstream filler(folder_ / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {
+    }
+    filler.close();
+    // A partial block may have gone: top up byte by byte.
+    std::ofstream more(folder_ / "filler", std::ios::binary | std::ios::app);
+    while (more.put('f') && more.flush()) {
+    }
+  }
+  void Free() { fs::remove(folder_ / "filler"); }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+TEST(PdfJobTest, AFullDiskStopsTheOrderFormAndARetryAfterFreeingSpaceGivesTheWholePdf) {
+  // The file an undisturbed run makes.
+  KorvexSession calm(KorvexOptions()
+                         .Set("KORVEX_PRINTER", "form.pdf")
+                         .Set("SOURCE_DATE_EPOCH", kSourceDate));
+  {
+    Terminal& t = calm.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    ASSERT_TRUE(ExitFromMenu(t));
+  }
+
+  KorvexSession session(KorvexOptions()
+                            .Set("KORVEX_PRINTER", "disk/form.pdf")
+                            .Set("SOURCE_DATE_EPOCH", kSourceDate));
+  SmallDisk disk(session.folder() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.why_not();
+  disk.Fill();
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  const GoldenScreen fault = ScreenGolden("tests/errors/golden/order_form_printer_fault.txt");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsGolden(t, fault); })) << t.ScreenText();
+
+  disk.Free();
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ExitFromMenu(t));
+  EXPECT_EQ(disk.Entries(), std::vector<std::string>{"form.pdf"});
+  const std::string whole = calm.folder().ReadFile("form.pdf");
+  ASSERT_FALSE(whole.empty());
+  EXPECT_TRUE(session.folder().ReadFile("disk/form.pdf") == whole)
+      << "the retried job's PDF differs from an undisturbed run's";
+}
+
+TEST(PdfJobTest, AFullDiskDuringTheManualShowsOutOfPaperAndLeavesNoFile) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "disk/manual.pdf"));
+  SmallDisk disk(session.folder() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.why_not();
+  disk.Fill();
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(EndsWithStatusZero(t));
+  EXPECT_TRUE(MatchesEndScreen(t, ScreenGolden("tests/errors/golden/manual_out_of_paper.txt")));
+  EXPECT_EQ(disk.Entries(), std::vector<std::string>{"filler"});
+}
+
+TEST(PdfJobTest, AFontWithoutEveryGlyphStopsTheProgramBeforeItStarts) {
+  KorvexSession session(KorvexOptions()
+                            .Set("KORVEX_PRINTER", "manual.pdf")
+                            .Set("KORVEX_FONT", "No Such Family Korvex"));
+  Terminal& t = session.Start();
+  const auto end = t.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ProcessEnd::Exited(1));
+  EXPECT_NE(t.output().find("korvex: the printer font \"No Such Family Korvex\" is not installed"),
+            std::string::npos)
+      << Visible(t.output());
+}
+
+}  // namespace
+}  // namespace korvex::e2e
