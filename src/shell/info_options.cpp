@@ -31,6 +31,12 @@ void WriteUsage(std::ostream& out) {
          "  unset or empty  /dev/lp0\n"
          "  a path          a printer device, a FIFO, or a file (appended to)\n"
          "  |command        piped to /bin/sh -c command\n"
+         "  NAME.pdf        a PDF file per job (NAME.pdf, then NAME-2.pdf, ...)\n"
+         "\n"
+         "A PDF is printed on the paper KORVEX_PAPER names (a4, letter, legal, a3,\n"
+         "a5, b5, executive...), else the system's (PAPERSIZE, PAPERCONF,\n"
+         "/etc/papersize), else letter, in DejaVu Sans Mono or the monospaced\n"
+         "family KORVEX_FONT names.\n"
          "\n"
          "  --help     show this text\n"
          "  --version  show the version\n";

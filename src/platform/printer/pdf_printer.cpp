@@ -22,6 +22,8 @@ namespace korvex {
 namespace {
 
 constexpr std::string_view kPdfSuffix = ".pdf";
+// Room taken for the start of a document when its job begins.
+constexpr off_t kFirstRoom = 4096;
 
 // The folder a path lies in, for the job's unnamed file.
 std::string FolderOf(const std::string& path) {
@@ -135,6 +137,18 @@ class PdfPrinter : public PrinterDevice {
     if (fd < 0) RaiseOpenFailure(errno);
     ::fchmod(fd, 0644 & ~CurrentUmask());
     fd_ = fd;
+    ReserveRoom();
+  }
+
+  // cairo writes nothing before the first page is done, so room for the
+  // start of the document is taken at once: a full disk then shows at the
+  // job's first step, as paper out shows before a printer's first line.
+  void ReserveRoom() {
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, kFirstRoom) == 0) return;
+    const int error = errno;
+    if (error != ENOSPC && error != EDQUOT) return;  // a file system that cannot reserve
+    EndJob();
+    RaiseError(WriteFailure(error));
   }
 
   static mode_t CurrentUmask() {

@@ -2,8 +2,10 @@
 #include "platform/printer/pdf_printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +111,79 @@ TEST(PdfPrinterTest, AMissingFolderIsDeviceUnavailable) {
   } catch (const DeviceError& error) {
     EXPECT_EQ(error.number(), kDeviceUnavailable);
   }
+}
+
+// A small tmpfs of our own at `path`, unmounted at the end.
+struct SmallDisk {
+  explicit SmallDisk(const fs::path& path_in) : path(path_in) {
+    fs::create_directories(path);
+    mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+  }
+  fs::path path;
+  bool mounted = false;
+};
+
+// The steps of a three-page job of full lines of letters in no order, so
+// that each page takes several kilobytes even compressed.
+std::vector<std::string> ThreePageSteps() {
+  std::vector<std::string> steps;
+  unsigned state = 1;
+  for (int page = 1; page <= 3; ++page) {
+    for (int line = 1; line <= 60; ++line) {
+      std::string text;
+      for (int column = 0; column < 80; ++column) {
+        state = state * 1103515245u + 12345u;
+        text += static_cast<char>('!' + (state >> 16) % 94);
+      }
+      steps.push_back(text + "\r\n");
+    }
+    steps.push_back("\x0c");
+  }
+  return steps;
+}
+
+// A disk full in the middle of a job: the step that failed is sent again
+// once there is room, and the document goes on as if nothing had happened.
+TEST(PdfPrinterTest, AStepRetriedAfterTheDiskFilledUpContinuesTheSameDocument) {
+  TestFolder folder;
+  SmallDisk small(folder / "disk");
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const fs::path disk = folder / "disk";
+  const std::vector<std::string> steps = ThreePageSteps();
+  auto device = MakePdfPrinter((disk / "job.pdf").string(), Letter());
+  int failures = 0;
+  // A step that fails is sent again once the filler is gone.
+  auto send_step = [&](const std::function<void()>& send) {
+    try {
+      send();
+    } catch (const DeviceError& error) {
+      EXPECT_EQ(error.number(), kOutOfPaper);
+      ++failures;
+      fs::remove(disk / "filler");
+      send();
+    }
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    // The disk fills up once the first page is out.
+    if (i == 62) {
+      std::ofstream filler(disk / "filler", std::ios::binary);
+      const std::string block(512, 'f');
+      while (filler.write(block.data(), block.size()).flush()) {
+      }
+    }
+    send_step([&] { device->Write(steps[i]); });
+  }
+  send_step([&] { device->Release(); });
+  EXPECT_EQ(failures, 1);
+
+  auto calm = MakePdfPrinter((folder / "calm.pdf").string(), Letter());
+  for (const std::string& step : steps) calm->Write(step);
+  calm->Release();
+  EXPECT_TRUE(pdf_test::ReadWhole(disk / "job.pdf") == pdf_test::ReadWhole(folder / "calm.pdf"));
+  EXPECT_EQ(PageCount(folder / "calm.pdf"), 3);
 }
 
 TEST(PdfPrinterTest, TwoRunsWithTheSameDateGiveTheSameFile) {
