@@ -148,7 +148,7 @@ class PdfPrinter : public PrinterDevice {
     const int error = errno;
     if (error != ENOSPC && error != EDQUOT) return;  // a file system that cannot reserve
     EndJob();
-    RaiseError(WriteFailure(error));
+    RaiseWriteFailure(error);
   }
 
   static mode_t CurrentUmask() {
