@@ -2,6 +2,8 @@
 #include "manual/manual.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/product.h"
@@ -24,6 +26,10 @@ constexpr std::string_view kClosingRule =
     "__________________________________________________________";
 
 constexpr int kLinesPerPage = 54;
+// A line is read and printed in pieces of at most this many characters, so
+// memory stays the same whatever the file holds, and keys and signals are
+// seen between pieces. A line that fits is one piece and one step.
+constexpr std::size_t kLinePiece = 64 * 1024;
 // Every text line of the manual is printed after this indent.
 constexpr std::string_view kIndent = "          ";
 static_assert(kIndent.size() == 10);
@@ -49,11 +55,50 @@ void StartNewPage(Program& program, ManualJob& job) {
   job.page_line = 1;
 }
 
-// Sends one line of the file, or drops an empty line at the top of a page.
-void PrintTextLine(Program& program, ManualJob& job, const std::string& line) {
-  if (line.empty() && job.page_line == 1) return;
-  program.printer.PrinterSend({kIndent, line}, true);
+// The columns the line whose first piece is `first` takes, counted until
+// they pass a printed line's width: the pieces after it are read ahead and
+// the file goes back to where they start. nullopt when the user aborted.
+std::optional<std::size_t> CountLineColumns(Program& program, std::string_view first) {
+  Files& files = program.files;
+  std::size_t columns = Printer::ColumnsTaken(first);
+  const std::uint64_t rest = files.Position(kManualFile);
+  for (bool line_ends = false; columns <= Printer::kLineWidth && !line_ends;) {
+    if (CheckPrintKeys(program) == PrintKeys::kAbort) return std::nullopt;
+    const LinePiece piece = files.ReadLinePiece(kManualFile, kLinePiece);
+    columns += Printer::ColumnsTaken(piece.text);
+    line_ends = piece.line_ends;
+  }
+  files.Seek(kManualFile, rest);
+  return columns;
+}
+
+// A line longer than one piece goes out a piece per step, as one step with
+// the whole line would print it, and keys are checked between pieces.
+// False when the user aborted.
+bool PrintLongLine(Program& program, const std::string& first) {
+  const std::optional<std::size_t> columns = CountLineColumns(program, first);
+  if (!columns) return false;
+  program.printer.PrinterSendPiece({kIndent}, first, columns, false);
+  for (;;) {
+    if (CheckPrintKeys(program) == PrintKeys::kAbort) return false;
+    const LinePiece piece = program.files.ReadLinePiece(kManualFile, kLinePiece);
+    program.printer.PrinterSendPiece({}, piece.text, std::nullopt, piece.line_ends);
+    if (piece.line_ends) return true;
+  }
+}
+
+// Sends one line of the file, given its first piece, or drops an empty
+// line at the top of a page. False when the user aborted.
+bool PrintTextLine(Program& program, ManualJob& job, const LinePiece& head) {
+  if (!head.line_ends) {
+    if (!PrintLongLine(program, head.text)) return false;
+  } else if (head.text.empty() && job.page_line == 1) {
+    return true;
+  } else {
+    program.printer.PrinterSend({kIndent, head.text}, true);
+  }
   ++job.page_line;
+  return true;
 }
 
 // Copies the file to the printer; false when the user aborted.
@@ -61,10 +106,11 @@ bool PrintFileLines(Program& program, ManualJob& job) {
   Files& files = program.files;
   while (!files.AtEndOfFile(kManualFile)) {
     if (CheckPrintKeys(program) == PrintKeys::kAbort) return false;
-    const std::string line = files.ReadLine(kManualFile);
-    const bool starts_new_page = IsSectionMarker(line) || IsScaleChartMarker(line);
+    // The tests below need no more of the line than its first piece.
+    const LinePiece head = files.ReadLinePiece(kManualFile, kLinePiece);
+    const bool starts_new_page = IsSectionMarker(head.text) || IsScaleChartMarker(head.text);
     if (starts_new_page && job.page_line != 1) StartNewPage(program, job);
-    PrintTextLine(program, job, line);
+    if (!PrintTextLine(program, job, head)) return false;
     if (job.page_line > kLinesPerPage && !files.AtEndOfFile(kManualFile)) {
       StartNewPage(program, job);
     }

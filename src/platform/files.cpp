@@ -1,6 +1,8 @@
 // Reading numbered files as text lines and fixed-length records.
 #include "platform/files.h"
 
+#include <algorithm>
+
 #include "platform/error_numbers.h"
 
 namespace korvex {
@@ -59,32 +61,46 @@ std::size_t Files::TextRunLength(const OpenFile& open, std::uint64_t from) {
   return static_cast<std::size_t>(p - begin);
 }
 
-std::string Files::ReadLineFrom(OpenFile& open) {
-  std::string line;
+LinePiece Files::ReadPieceFrom(OpenFile& open, std::size_t max_length) {
+  LinePiece piece;
   std::uint64_t offset = open.next;
   for (;;) {
     const int ch = CharacterAt(open, offset);  // loads the buffer at `offset`
-    if (ch < 0 || ch == kEndOfFileMark) break;
-    if (ch == kLineFeed) {
+    if (ch < 0 || ch == kEndOfFileMark) {
+      piece.line_ends = true;
+      break;
+    }
+    if (ch == kLineFeed || ch == kCarriageReturn) {
       ++offset;
+      if (ch == kCarriageReturn && CharacterAt(open, offset) == kLineFeed) ++offset;
+      piece.line_ends = true;
       break;
     }
-    if (ch == kCarriageReturn) {
-      if (CharacterAt(open, ++offset) == kLineFeed) ++offset;
-      break;
-    }
-    const std::size_t run = TextRunLength(open, offset);
-    line.append(open.buffer.data() + (offset - open.buffer_start), run);
+    const std::size_t room = max_length - piece.text.size();
+    if (room == 0) break;
+    const std::size_t run = std::min(TextRunLength(open, offset), room);
+    piece.text.append(open.buffer.data() + (offset - open.buffer_start), run);
     offset += run;
   }
-  // Only a line read whole moves the file on, so a retried read starts
-  // again at the beginning of the same line.
+  // Only a piece read whole moves the file on, so a retried read starts
+  // again at the beginning of the same piece.
   open.next = offset;
-  return line;
+  return piece;
 }
 
-std::string Files::ReadLine(int file) {
-  return trap_.RunStep([&] { return ReadLineFrom(Get(file)); });
+std::string Files::ReadLine(int file) { return ReadLinePiece(file, std::string().max_size()).text; }
+
+LinePiece Files::ReadLinePiece(int file, std::size_t max_length) {
+  return trap_.RunStep(
+      [&] { return ReadPieceFrom(Get(file), std::max<std::size_t>(max_length, 1)); });
+}
+
+std::uint64_t Files::Position(int file) {
+  return trap_.RunStep([&] { return Get(file).next; });
+}
+
+void Files::Seek(int file, std::uint64_t position) {
+  trap_.RunStep([&] { Get(file).next = position; });
 }
 
 bool Files::AtEndOfFile(int file) {
@@ -109,8 +125,6 @@ std::string Files::ReadRecord(int file, int n) {
 
 void Files::CloseFile(int file) noexcept { open_.erase(file); }
 
-void Files::CloseAllFiles() noexcept {
-  open_.clear();
-}
+void Files::CloseAllFiles() noexcept { open_.clear(); }
 
 }  // namespace korvex

@@ -12,6 +12,13 @@
 
 namespace korvex {
 
+// A piece of a text line: at most the length asked for. `line_ends` when
+// the line ends with it; its line end has then been read too.
+struct LinePiece {
+  std::string text;
+  bool line_ends = false;
+};
+
 // The file service: numbered files in the current directory, read as text
 // lines or as fixed-length records. Every operation is one step: a failure
 // raises its error number through the error trap, and a retry repeats it.
@@ -24,6 +31,14 @@ class Files {
   // The next line: it ends at CR (a LF right after it is skipped) or at a
   // lone LF; character 26 or the physical end ends the file.
   std::string ReadLine(int file);
+  // The next piece of the current line, at most `max_length` characters
+  // (at least 1): a line of any length can be read in bounded pieces. A
+  // piece that ends right before the line end takes the line end with it.
+  LinePiece ReadLinePiece(int file, std::size_t max_length);
+  // Where the next character will be read, and going back there: what has
+  // been read since is read again.
+  std::uint64_t Position(int file);
+  void Seek(int file, std::uint64_t position);
   // True when no character is left or the next one is character 26.
   bool AtEndOfFile(int file);
   // Opens `name` for records of `record_length` bytes, creating it empty
@@ -52,7 +67,7 @@ class Files {
   // The character at `offset`, or -1 past the physical end.
   static int CharacterAt(OpenFile& open, std::uint64_t offset);
   static std::size_t TextRunLength(const OpenFile& open, std::uint64_t from);
-  static std::string ReadLineFrom(OpenFile& open);
+  static LinePiece ReadPieceFrom(OpenFile& open, std::size_t max_length);
 
   FileSystem& file_system_;
   ErrorTrap& trap_;

@@ -6,18 +6,30 @@
 namespace korvex {
 namespace {
 
-constexpr int kLineWidth = 80;
+constexpr int kLineWidth = Printer::kLineWidth;
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Characters below 32 are controls for the printer and take no column.
 bool TakesColumn(char ch) { return static_cast<unsigned char>(ch) >= 32; }
 
-int ColumnsTaken(std::string_view item) {
-  return static_cast<int>(std::count_if(item.begin(), item.end(), TakesColumn));
+// An item that takes more columns than are left on a line already begun
+// starts on the next line.
+void BreakBefore(std::string& bytes, int& column, std::size_t item_columns) {
+  if (column > 0 && item_columns > static_cast<std::size_t>(kLineWidth - column)) {
+    bytes += kLineEnd;
+    column = 0;
+  }
+}
+
+void EndLine(std::string& bytes, int& column, bool line_end) {
+  if (line_end) {
+    bytes += kLineEnd;
+    column = 0;
+  }
 }
 
 // Appends `item` from `column` on; once column 80 is filled a line end
-// follows at once. Runs are copied whole, not character by character.
+// follows at once. Runs are copied whole, not character by character. An
+// item appended in pieces gives the same bytes as appended whole.
 void AppendItem(std::string& bytes, int& column, std::string_view item) {
   while (!item.empty()) {
     int room = kLineWidth - column;
@@ -38,30 +50,50 @@ void AppendItem(std::string& bytes, int& column, std::string_view item) {
 
 }  // namespace
 
+std::size_t Printer::ColumnsTaken(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), TakesColumn));
+}
+
 std::string Printer::LayOut(int& column, std::initializer_list<std::string_view> items,
                             bool line_end) {
   std::string bytes;
   for (const std::string_view item : items) {
-    if (column > 0 && ColumnsTaken(item) > kLineWidth - column) {
-      bytes += kLineEnd;
-      column = 0;
-    }
+    BreakBefore(bytes, column, ColumnsTaken(item));
     AppendItem(bytes, column, item);
   }
-  if (line_end) {
-    bytes += kLineEnd;
-    column = 0;
-  }
+  EndLine(bytes, column, line_end);
   return bytes;
+}
+
+std::string Printer::LayOutPiece(int& column, std::initializer_list<std::string_view> items,
+                                 std::string_view piece, std::optional<std::size_t> item_columns,
+                                 bool line_end) {
+  std::string bytes = LayOut(column, items, false);
+  if (item_columns) BreakBefore(bytes, column, *item_columns);
+  AppendItem(bytes, column, piece);
+  EndLine(bytes, column, line_end);
+  return bytes;
+}
+
+// A retry sends the same bytes again; the column moves on only once the
+// step has gone out.
+void Printer::Send(const std::string& bytes, int column_after) {
+  trap_.RunStep([&] { device_.Write(bytes); });
+  column_ = column_after;
 }
 
 void Printer::PrinterSend(std::initializer_list<std::string_view> items, bool line_end) {
   int column = column_;
   const std::string bytes = LayOut(column, items, line_end);
-  // A retry sends the same bytes again; the column moves on only once the
-  // step has gone out.
-  trap_.RunStep([&] { device_.Write(bytes); });
-  column_ = column;
+  Send(bytes, column);
+}
+
+void Printer::PrinterSendPiece(std::initializer_list<std::string_view> items,
+                               std::string_view piece, std::optional<std::size_t> item_columns,
+                               bool line_end) {
+  int column = column_;
+  const std::string bytes = LayOutPiece(column, items, piece, item_columns, line_end);
+  Send(bytes, column);
 }
 
 void Printer::Release() {

@@ -1,7 +1,9 @@
 // Printer: the line printer the print jobs send their steps to.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +37,20 @@ class PrinterDevice {
 // step: a run of text items, then a line end (CR LF) or not.
 class Printer {
  public:
+  static constexpr int kLineWidth = 80;
+
   Printer(PrinterDevice& device, ErrorTrap& trap) : device_(device), trap_(trap) {}
 
   void PrinterSend(std::initializer_list<std::string_view> items, bool line_end);
+  // One step of a text item too long to hold at once, which goes out in
+  // pieces, a step each: `items` as in PrinterSend, then `piece`, then the
+  // line end or not. The item's first piece comes with `item_columns`, the
+  // columns the whole item takes (counting may stop once it passes
+  // kLineWidth), on which the line end before the item is decided as for
+  // any item; later pieces (nullopt) go on where the previous one ended.
+  // The pieces together print exactly as the whole item in one step.
+  void PrinterSendPiece(std::initializer_list<std::string_view> items, std::string_view piece,
+                        std::optional<std::size_t> item_columns, bool line_end);
   // Ends the print job (a step of its own): the device is released, so a
   // spooler receives the job, and the next step opens it again.
   void Release();
@@ -48,8 +61,17 @@ class Printer {
   // (0 for an empty line); `column` is advanced to where the step ends.
   static std::string LayOut(int& column, std::initializer_list<std::string_view> items,
                             bool line_end);
+  // The bytes of one PrinterSendPiece step, likewise.
+  static std::string LayOutPiece(int& column, std::initializer_list<std::string_view> items,
+                                 std::string_view piece, std::optional<std::size_t> item_columns,
+                                 bool line_end);
+  // The columns `text` takes: characters below 32 are controls for the
+  // printer and take none.
+  static std::size_t ColumnsTaken(std::string_view text);
 
  private:
+  void Send(const std::string& bytes, int column_after);
+
   PrinterDevice& device_;
   ErrorTrap& trap_;
   int column_ = 0;

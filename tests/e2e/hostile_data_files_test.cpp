@@ -1,6 +1,10 @@
 // Data files that are hostile: ERRORS.DAT or MANUAL.DAT that is a folder,
 // a FIFO, a socket or a device is refused at once with error 75, shown by
-// the handler of the phase as for a folder.
+// the handler of the phase as for a folder; a MANUAL.DAT line with no end
+// goes to the printer in bounded memory, with keys and signals acting while
+// it goes.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,6 +104,106 @@ TEST(HostileDataFilesTest, ManualThatIsNoRegularFileEndsTheJobWithError75BeforeP
     ExpectAccessErrorScreen(t, "ERROR CODE     : 75 (Path/File access error)");
     EXPECT_FALSE(session.folder().Exists(KorvexSession::kPrinterFile));
   }
+}
+
+// MANUAL.DAT as one line with no line end: 100 letters, then zeros up to
+// `size` bytes, a hole of a sparse file that takes no disk.
+constexpr std::size_t kLetters = 100;
+void WriteOneEndlessLine(const TempFolder& folder, std::uintmax_t size) {
+  folder.WriteFile("MANUAL.DAT", std::string(kLetters, 'x'));
+  fs::resize_file(folder / "MANUAL.DAT", size);
+}
+
+// How the line starts on paper: the indent alone (the line is too long to
+// follow it), 80 letters, then the other 20 and the zeros, which take no
+// column.
+const std::string kPrintedLineStart =
+    "\r\n" + std::string(10, ' ') + "\r\n" + std::string(80, 'x') + "\r\n" + std::string(20, 'x');
+
+// The printed bytes are the page header, then the line's start, then zeros
+// only, fewer than the line holds.
+::testing::AssertionResult PrintedPartOfTheLine(const std::string& printed,
+                                                std::uintmax_t line_size) {
+  const std::size_t start = printed.find(kPrintedLineStart);
+  if (start == std::string::npos) return ::testing::AssertionFailure() << "the line never started";
+  const std::size_t zeros = start + kPrintedLineStart.size();
+  if (printed.find_first_not_of('\0', zeros) != std::string::npos) {
+    return ::testing::AssertionFailure() << "more than zeros after the line's start";
+  }
+  if (printed.size() - zeros >= line_size - kLetters) {
+    return ::testing::AssertionFailure() << "the whole line was printed";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The running program gets at most 64 MiB of data memory, far less than a
+// long line read whole would take. AddressSanitizer reserves much more for
+// itself, so under it the limit is left alone.
+void LimitDataMemory(pid_t pid) {
+#if !defined(__SANITIZE_ADDRESS__)
+  const rlimit limit{64 << 20, 64 << 20};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_DATA, &limit, nullptr), 0);
+#else
+  (void)pid;
+#endif
+}
+
+TEST(HostileDataFilesTest, LineWithNoLineEndPrintsWholeInBoundedMemory) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "/dev/null"));
+  WriteOneEndlessLine(session.folder(), std::uintmax_t{256} << 20);
+  Terminal& t = session.Start();
+  LimitDataMemory(t.pid());
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); }, Duration{120000})) << t.ScreenText();
+  EXPECT_TRUE(ExitFromMenu(t));
+}
+
+TEST(HostileDataFilesTest, AbortActsWhileALongLineGoesOut) {
+  const std::uintmax_t line_size = std::uintmax_t{1} << 30;
+  KorvexSession session;
+  WriteOneEndlessLine(session.folder(), line_size);
+  FifoPrinter printer(session.printer_path());
+  printer.OpenReader(4096);
+  Terminal& t = session.Start();
+  LimitDataMemory(t.pid());
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  // The line is under way: the printer holds a step of it.
+  ASSERT_TRUE(t.WaitUntil([&] {
+    printer.ReadAvailable(2048);
+    return printer.received().find(kPrintedLineStart) != std::string::npos && printer.Queued() > 0;
+  })) << t.ScreenText();
+  t.SendKeys("A");
+  ASSERT_TRUE(t.WaitUntil([&] {
+    printer.ReadAvailable();
+    return ShowsAbortMessage(t);
+  })) << t.ScreenText();
+  ASSERT_TRUE(printer.ReadToEnd());
+  EXPECT_TRUE(PrintedPartOfTheLine(printer.received(), line_size));
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  EXPECT_TRUE(ExitFromMenu(t));
+}
+
+TEST(HostileDataFilesTest, TerminationActsWhileALongLineGoesOut) {
+  const std::uintmax_t line_size = std::uintmax_t{1} << 30;
+  KorvexSession session;
+  WriteOneEndlessLine(session.folder(), line_size);
+  Terminal& t = session.Start();
+  LimitDataMemory(t.pid());
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  // More than the first piece of the line is on paper.
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return session.PrinterOutput().find(kPrintedLineStart) != std::string::npos &&
+           fs::file_size(session.printer_path()) > (1 << 20);
+  })) << t.ScreenText();
+  t.Signal(SIGTERM);
+  EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
+  EXPECT_TRUE(t.Modes().c_lflag & ECHO) << "echo left off";
+  EXPECT_TRUE(t.screen().cursor_visible()) << "cursor left hidden";
+  EXPECT_TRUE(PrintedPartOfTheLine(session.PrinterOutput(), line_size));
 }
 
 }  // namespace

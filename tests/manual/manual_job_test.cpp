@@ -6,6 +6,7 @@
 
 #include "manual/manual.h"
 #include "manual/manual_file.h"
+#include "platform/printer.h"
 #include "printed_pages.h"
 #include "support/screen_dump.h"
 #include "support/test_machine.h"
@@ -270,6 +271,62 @@ TEST(ManualJobTest, RetriedStepRepeatsExactlyThatStep) {
     ASSERT_EQ(rig.printer_device.steps.size(), 82U);
     EXPECT_EQ(rig.printer_device.attempts, 83);
     EXPECT_EQ(rig.printer_device.steps[static_cast<std::size_t>(c.attempt - 1)].bytes, c.step);
+  }
+}
+
+// A line of 200,000 characters goes out in pieces, a step each.
+const std::string kLongLine(200000, 'x');
+const std::string kLongLineFile = "a\r\n" + kLongLine + "\r\nb\r\n";
+const std::string kLongLineJob = [] {
+  int column = 0;
+  return PageHeader(1) + TextLine("a") +
+         Printer::LayOut(column, {testing::Blanks(10), kLongLine}, true) + TextLine("b") +
+         ClosingBlock(false);
+}();
+
+// A piece of a long line that fails is sent again exactly as before, and
+// the job goes on with the next piece: the bytes of a run without the fault.
+TEST(ManualJobTest, RetriedPieceOfALongLineRepeatsExactlyThatPiece) {
+  // Steps: header (1-9), line a (10), the long line's pieces (11-14).
+  for (const int attempt : {11, 12, 14}) {
+    SCOPED_TRACE(attempt);
+    testing::TestMachine rig;
+    int handled = 0;
+    RetryFailedPrinterSteps(rig, handled);
+    rig.file_system.files[kManualFileName] = kLongLineFile;
+    rig.printer_device.FailStep(attempt, 25);
+    rig.keyboard.Type({"O", "P"});
+    PrintManual(rig.program);
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(rig.printer_device.Output() == kLongLineJob);
+    EXPECT_EQ(rig.printer_device.attempts,
+              static_cast<int>(rig.printer_device.steps.size()) + 1);
+  }
+}
+
+// Keys are seen between the pieces of a long line: an abort stops it after
+// the piece under way, a pause holds it and loses nothing.
+TEST(ManualJobTest, KeysActBetweenThePiecesOfALongLine) {
+  // Polls: before line a, before the long line, then between its pieces.
+  const std::string before_long_line = PageHeader(1) + TextLine("a");
+  {
+    TestMachine m;
+    LoadManual(m, kLongLineFile);
+    TypeJobKeys(m, 2, {"A", kEsc});
+    PrintManual(m.program);
+    const std::string printed = m.printer_device.Output();
+    EXPECT_GT(printed.size(), before_long_line.size());
+    EXPECT_LT(printed.size(), before_long_line.size() + kLongLine.size());
+    EXPECT_EQ(printed, kLongLineJob.substr(0, printed.size()));
+    EXPECT_FALSE(m.files.IsOpen(kManualFile));
+  }
+  {
+    TestMachine m;
+    LoadManual(m, kLongLineFile);
+    TypeJobKeys(m, 3, {"P", kEsc});
+    PrintManual(m.program);
+    EXPECT_TRUE(m.printer_device.Output() == kLongLineJob);
+    EXPECT_EQ(m.keyboard.pending(), 0U);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "manual/manual.h"
 #include "manual/manual_file.h"
+#include "platform/printer.h"
 #include "printed_pages.h"
 #include "support/test_machine.h"
 
@@ -128,6 +129,68 @@ INSTANTIATE_TEST_SUITE_P(
         PaginationCase{"CodePage437TextUnchanged", "caf\x82 \xb3\xc4\xdb\r\n",
                        PageHeader(1) + TextLine("caf\x82 \xb3\xc4\xdb") + ClosingBlock(false)}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A text line as one printer step lays it out: the indent and the line,
+// then the line end, on 80-column lines.
+std::string OneStep(const std::string& line) {
+  int column = 0;
+  return Printer::LayOut(column, {testing::Blanks(10), line}, true);
+}
+
+// Text that is not all one character, so that a piece sent twice or lost
+// shows.
+std::string Text(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 23);
+  return text;
+}
+
+// Lines longer than the pieces they are read and sent in print exactly as
+// one step with the whole line would print them, and pagination counts each
+// as one text line.
+TEST(LongLineTest, PrintsAsOneStepWouldPrintIt) {
+  const std::string controls(150000, '\0');  // they take no column
+  const std::string long_text = Text(200000);
+  const std::string piece_long = Text(64 * 1024);
+  const struct {
+    const char* what;
+    std::string file;
+    std::string printed;
+  } cases[] = {
+      {"text over many printed lines", "a\r\n" + long_text + "\r\nb\r\n",
+       PageHeader(1) + TextLine("a") + OneStep(long_text) + TextLine("b") + ClosingBlock(false)},
+      // Whether the indent stands alone rests on columns two pieces further.
+      {"controls, then 71 columns", "a\r\n" + controls + Text(71) + "\r\n",
+       PageHeader(1) + TextLine("a") + OneStep(controls + Text(71)) + ClosingBlock(false)},
+      {"controls, then 70 columns", "a\r\n" + controls + Text(70) + "\r\n",
+       PageHeader(1) + TextLine("a") + OneStep(controls + Text(70)) + ClosingBlock(false)},
+      {"controls only", "a\r\n" + controls + "\r\nb\r\n",
+       PageHeader(1) + TextLine("a") + OneStep(controls) + TextLine("b") + ClosingBlock(false)},
+      {"exactly one piece, then its line end", piece_long + "\r\nb\r\n",
+       PageHeader(1) + OneStep(piece_long) + TextLine("b") + ClosingBlock(false)},
+      {"one character more than a piece", piece_long + "z\r\nb\r\n",
+       PageHeader(1) + OneStep(piece_long + "z") + TextLine("b") + ClosingBlock(false)},
+      {"a long marker line after text", "a\r\nSECTION 2 " + long_text + "\r\n",
+       PageHeader(1) + TextLine("a") + NewPage(2) + OneStep("SECTION 2 " + long_text) +
+           ClosingBlock(false)},
+      {"a long line fills the page", NumberedLines(1, 53) + long_text + "\r\nz\r\n",
+       PageHeader(1) + NumberedTextLines(1, 53) + OneStep(long_text) + NewPage(2) + TextLine("z") +
+           ClosingBlock(false)},
+      {"no line end before the physical end", "a\r\n" + controls + long_text,
+       PageHeader(1) + TextLine("a") + OneStep(controls + long_text) + ClosingBlock(false)},
+      {"character 26 inside a long line", long_text + "\x1a" + "never\r\n",
+       PageHeader(1) + OneStep(long_text) + ClosingBlock(false)},
+  };
+  for (const auto& c : cases) {
+    TestMachine m;
+    m.file_system.files[kManualFileName] = c.file;
+    m.keyboard.Type({"O", "P"});
+    PrintManual(m.program);
+    EXPECT_TRUE(m.printer_device.Output() == c.printed) << c.what;
+    // No step holds a whole long line.
+    for (const auto& step : m.printer_device.steps) EXPECT_LT(step.bytes.size(), 100000U) << c.what;
+  }
+}
 
 // Whether a line after text starts a new page.
 struct MarkerCase {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/error_numbers.h"
@@ -63,6 +65,54 @@ TEST_F(FilesTest, ReadsLinesUpToTheEndOfTheFile) {
       {"other controls are text", "a\tb\x0c\r\n", {"a\tb\x0c"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAllLines(c.content), c.lines) << c.what;
+}
+
+// Pieces of at most 4 characters: the text of each and whether the line
+// ends with it.
+TEST_F(FilesTest, ReadsLinesOfAnyLengthInBoundedPieces) {
+  using Pieces = std::vector<std::pair<std::string, bool>>;
+  const struct {
+    const char* what;
+    std::string content;
+    Pieces pieces;
+  } cases[] = {
+      {"long line, then a short one",
+       "abcdefghij\r\nz",
+       {{"abcd", false}, {"efgh", false}, {"ij", true}, {"z", true}}},
+      {"a piece right before CR LF takes the line end", "abcd\r\nz", {{"abcd", true}, {"z", true}}},
+      {"a piece right before a lone LF",
+       "abcdefgh\nz",
+       {{"abcd", false}, {"efgh", true}, {"z", true}}},
+      {"no line end at the physical end", "abcdefgh", {{"abcd", false}, {"efgh", true}}},
+      {"character 26 ends line and file", "abcdef\x1azz\r\n", {{"abcd", false}, {"ef", true}}},
+      {"empty line", "\r\nab", {{"", true}, {"ab", true}}},
+  };
+  for (const auto& c : cases) {
+    file_system.files["TEXT.DAT"] = c.content;
+    files.OpenForReading(1, "TEXT.DAT");
+    Pieces pieces;
+    while (!files.AtEndOfFile(1) && pieces.size() < 10) {
+      const LinePiece piece = files.ReadLinePiece(1, 4);
+      pieces.emplace_back(piece.text, piece.line_ends);
+    }
+    files.CloseFile(1);
+    EXPECT_EQ(pieces, c.pieces) << c.what;
+  }
+}
+
+TEST_F(FilesTest, SeekGoesBackToAPositionAndReadsTheSameAgain) {
+  const std::string long_line(200000, 'a');
+  file_system.files["TEXT.DAT"] = "first\r\n" + long_line + "b\r\nlast\r\n";
+  files.OpenForReading(1, "TEXT.DAT");
+  EXPECT_EQ(files.ReadLine(1), "first");
+  const std::uint64_t second = files.Position(1);
+  EXPECT_EQ(files.ReadLine(1), long_line + "b");
+  EXPECT_EQ(files.ReadLine(1), "last");
+  EXPECT_TRUE(files.AtEndOfFile(1));
+  files.Seek(1, second);
+  EXPECT_EQ(files.ReadLinePiece(1, 150000).text, long_line.substr(0, 150000));
+  EXPECT_EQ(files.ReadLinePiece(1, 150000).text, long_line.substr(150000) + "b");
+  EXPECT_EQ(files.ReadLine(1), "last");
 }
 
 TEST_F(FilesTest, RecordsPastTheEndReadAsZero) {

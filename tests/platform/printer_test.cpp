@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/error_numbers.h"
@@ -60,6 +63,52 @@ TEST(PrinterTest, LaysOutStepsOnEightyColumnLines) {
     int column = c.column;
     EXPECT_EQ(LayOutOf(column, c.items, c.line_end), c.bytes) << c.what;
     EXPECT_EQ(column, c.column_after) << c.what;
+  }
+}
+
+// A long item laid out in pieces, the first with the whole item's columns,
+// gives the bytes and the column of the item laid out whole, wherever the
+// pieces are cut: before, at and after column 80, inside runs of controls,
+// and with the decision to break before the item resting on a late piece.
+TEST(PrinterTest, ItemLaidOutInPiecesPrintsAsTheWholeItem) {
+  const std::string controls(30, '\0');
+  const struct {
+    const char* what;
+    std::string item;
+  } items[] = {
+      {"text over three lines", std::string(75, 'a') + std::string(100, 'b')},
+      {"exactly the room after the lead", std::string(70, 'x')},
+      {"one column more than the room", std::string(71, 'y')},
+      {"controls, then the columns that overflow", controls + std::string(71, 'z')},
+      {"controls, then the columns that just fit", controls + std::string(70, 'z')},
+      {"controls around the 80th column", std::string(69, 'c') + controls + "dd" + controls},
+      {"controls only", controls + controls},
+  };
+  for (const auto& c : items) {
+    for (const bool line_end : {false, true}) {
+      int whole_column = 0;
+      const std::string whole = Printer::LayOut(whole_column, {"0123456789", c.item}, line_end);
+      // Pieces of every size; the columns counted only until they pass
+      // the line's width.
+      for (std::size_t size = 1; size <= c.item.size(); ++size) {
+        SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(size));
+        int column = 0;
+        std::string bytes;
+        for (std::size_t from = 0; from < c.item.size(); from += size) {
+          const std::string_view piece = std::string_view(c.item).substr(from, size);
+          const bool last = from + size >= c.item.size();
+          const std::optional<std::size_t> columns =
+              from == 0 ? std::optional(std::min<std::size_t>(Printer::ColumnsTaken(c.item),
+                                                              Printer::kLineWidth + 1))
+                        : std::nullopt;
+          bytes += from == 0 ? Printer::LayOutPiece(column, {"0123456789"}, piece, columns,
+                                                    last && line_end)
+                             : Printer::LayOutPiece(column, {}, piece, columns, last && line_end);
+        }
+        EXPECT_EQ(bytes, whole);
+        EXPECT_EQ(column, whole_column);
+      }
+    }
   }
 }
 
