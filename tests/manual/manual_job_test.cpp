@@ -267,7 +267,7 @@ TEST(ManualJobTest, RetriedStepRepeatsExactlyThatStep) {
     PrintManual(rig.program);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(rig.printer_device.Output(), PageHeader(1) + NumberedTextLines(1, 54) + NewPage(2) +
-                                                 TextLine("SECTION 2") + ClosingBlock(false));
+                                               TextLine("SECTION 2") + ClosingBlock(false));
     ASSERT_EQ(rig.printer_device.steps.size(), 82U);
     EXPECT_EQ(rig.printer_device.attempts, 83);
     EXPECT_EQ(rig.printer_device.steps[static_cast<std::size_t>(c.attempt - 1)].bytes, c.step);
@@ -299,8 +299,7 @@ TEST(ManualJobTest, RetriedPieceOfALongLineRepeatsExactlyThatPiece) {
     PrintManual(rig.program);
     EXPECT_EQ(handled, 1);
     EXPECT_TRUE(rig.printer_device.Output() == kLongLineJob);
-    EXPECT_EQ(rig.printer_device.attempts,
-              static_cast<int>(rig.printer_device.steps.size()) + 1);
+    EXPECT_EQ(rig.printer_device.attempts, static_cast<int>(rig.printer_device.steps.size()) + 1);
   }
 }
 
