@@ -1,6 +1,7 @@
 // The real program printing to PDF: pages, paper, fonts and text of each job,
 // file names, the summary at the end, an abort, and a full disk.
 #include <sys/mount.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -206,6 +207,37 @@ TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
                               " pages)"),
             std::string::npos)
       << t.RowText(1);
+}
+
+TEST(PdfJobTest, AnEndingSignalDuringAPdfJobLeavesNoFileBehind) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "big.pdf"));
+  std::string text;
+  for (int line = 0; line < 300000; ++line) text += "Line " + std::to_string(line) + "\r\n";
+  session.folder().WriteFile("MANUAL.DAT", text);
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t); })) << t.ScreenText();
+  t.Signal(SIGTERM);
+  ASSERT_TRUE(t.WaitForExit().has_value());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(session.folder().path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ERRORS.DAT", "MANUAL.DAT"}));
+}
+
+TEST(PdfJobTest, TheSummaryNamesAFilePrinterToo) {
+  KorvexSession session;
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ExitFromMenu(t));
+  EXPECT_EQ(t.RowText(1).substr(0, 50), "korvex: manual printed to " +
+                                            session.printer_path().string().substr(0, 24));
+  EXPECT_NE(t.RowText(1).find("(24 pages)"), std::string::npos) << t.RowText(1);
 }
 
 // ---- A full disk: a small tmpfs of our own.
