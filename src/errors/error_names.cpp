@@ -12,7 +12,6 @@ namespace korvex {
 namespace {
 
 constexpr int kTableFile = 1;
-constexpr const char* kTableFileName = "ERRORS.DAT";
 // A record: the error number (16-bit signed, little-endian), then the name.
 constexpr int kRecordLength = 33;
 constexpr std::size_t kNameOffset = 2;
@@ -40,9 +39,9 @@ void LoadErrorNames(Program& program) {
   ArmErrorHandler(program, ErrorTableHandler);
   // Opening for records would create a missing file; the probe makes a
   // missing table fail here instead.
-  files.OpenForReading(kTableFile, kTableFileName);
+  files.OpenForReading(kTableFile, kErrorTableFileName);
   files.CloseFile(kTableFile);
-  files.OpenForRecords(kTableFile, kTableFileName, kRecordLength);
+  files.OpenForRecords(kTableFile, kErrorTableFileName, kRecordLength);
   std::string record;
   for (int n = 1; n <= kRecordsRead; ++n) {
     record = files.ReadRecord(kTableFile, n);

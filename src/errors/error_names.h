@@ -8,6 +8,7 @@ namespace korvex {
 
 struct Program;
 
+inline constexpr const char* kErrorTableFileName = "ERRORS.DAT";
 inline constexpr int kErrorNameCount = 77;
 // Error names indexed by error number 0 to 76; empty where none is known.
 using ErrorNames = std::array<std::string, kErrorNameCount>;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/program.h"
+#include "errors/error_names.h"
+#include "manual/manual_file.h"
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
@@ -133,8 +135,9 @@ int main(int argc, char** argv) {
   JobLog job_log;
   std::unique_ptr<PrinterDevice> device;
   try {
-    device = WithJobLog(MakePrinterDestination(destination, clock),
-                        DestinationSummary(destination), job_log);
+    device = WithJobLog(
+        MakePrinterDestination(destination, clock, {kManualFileName, kErrorTableFileName}),
+        DestinationSummary(destination), job_log);
   } catch (const std::exception& error) {
     std::cerr << "korvex: " << error.what() << "\n";
     return 1;

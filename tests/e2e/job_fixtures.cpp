@@ -348,4 +348,9 @@ int FifoPrinter::Queued() const {
 
 void ContinueProgram(pid_t pid) { ::kill(pid, SIGCONT); }
 
+bool ProcessEnded(pid_t pid) {
+  const char state = ProcessState(pid);
+  return state == '?' || state == 'Z' || state == 'X';
+}
+
 }  // namespace korvex::e2e

@@ -144,5 +144,8 @@ class FifoPrinter {
 // Stops the program (SIGSTOP) and waits until it is stopped.
 ::testing::AssertionResult StopProgram(pid_t pid);
 void ContinueProgram(pid_t pid);
+// True when the process `pid` has ended: it is gone or only waits to be
+// reaped.
+bool ProcessEnded(pid_t pid);
 
 }  // namespace korvex::e2e

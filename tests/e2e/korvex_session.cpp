@@ -41,6 +41,7 @@ std::vector<std::string> KorvexSession::Environment() const {
 Terminal& KorvexSession::Start() {
   if (terminal_) throw std::logic_error("korvex already started in this session");
   PtyLaunch launch;
+  launch.argv = options_.launcher;
   launch.argv.push_back(KORVEX_BINARY);
   launch.argv.insert(launch.argv.end(), options_.arguments.begin(), options_.arguments.end());
   launch.environment = Environment();

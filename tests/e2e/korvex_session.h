@@ -16,6 +16,10 @@ namespace korvex::e2e {
 // How to start korvex. The defaults give a colour terminal of 80 x 25.
 struct KorvexOptions {
   std::vector<std::string> arguments;
+  // A command that korvex is started by, its path and arguments following
+  // (a job-control shell, a shell that sets a limit first); empty runs it
+  // directly.
+  std::vector<std::string> launcher;
   int columns = 80;
   int rows = 25;
   // Changes to the environment: a value sets the variable, nullopt removes
@@ -29,6 +33,10 @@ struct KorvexOptions {
   // Chained settings: KorvexOptions().Arguments({"M"}).Set("NO_COLOR", "1").
   KorvexOptions& Arguments(std::vector<std::string> words) {
     arguments = std::move(words);
+    return *this;
+  }
+  KorvexOptions& LaunchedBy(std::vector<std::string> command) {
+    launcher = std::move(command);
     return *this;
   }
   KorvexOptions& Size(int columns_in, int rows_in) {

@@ -105,6 +105,8 @@ TEST(EndOfRunTest, InterruptAndTerminationEndWithTheSignalsStatus) {
       {"SIGINT", [](Terminal& t) { t.Signal(SIGINT); }, 128 + SIGINT},
       {"SIGTERM", [](Terminal& t) { t.Signal(SIGTERM); }, 128 + SIGTERM},
       {"SIGHUP", [](Terminal& t) { t.Signal(SIGHUP); }, 128 + SIGHUP},
+      {"Ctrl+\\ typed", [](Terminal& t) { t.SendKeys("\x1c"); }, 128 + SIGQUIT},
+      {"SIGQUIT", [](Terminal& t) { t.Signal(SIGQUIT); }, 128 + SIGQUIT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

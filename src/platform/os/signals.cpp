@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 
 #include "platform/program_end.h"
@@ -19,6 +20,7 @@ volatile std::sig_atomic_t g_resized = 0;
 int g_wake[2] = {-1, -1};
 SignalHooks g_hooks;
 bool g_acting = false;  // a hook is running: do not act again inside it
+std::chrono::nanoseconds g_time_stopped{};
 
 void RecordSignal(int signal) {
   const int saved_errno = errno;
@@ -52,11 +54,13 @@ void Handle(int signal, void (*handler)(int)) {
 }
 
 // Stops the process as Ctrl+Z would have without a handler; returns once
-// it has been continued.
+// it has been continued, and counts the time it spent stopped.
 void StopProcess() {
+  const auto stopped_at = std::chrono::steady_clock::now();
   Handle(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);
   Handle(SIGTSTP, RecordSignal);
+  g_time_stopped += std::chrono::steady_clock::now() - stopped_at;
 }
 
 void Run(const std::function<void()>& hook) {
@@ -84,11 +88,16 @@ void RunHooksForWhatArrived() {
 
 void InstallSignalHandlers() {
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) {
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) {
     Handle(signal, RecordSignal);
   }
+  // A write to a pipe without a reader fails with EPIPE, and a write beyond
+  // the file-size limit with EFBIG, instead of ending the program.
   Handle(SIGPIPE, SIG_IGN);
+  Handle(SIGXFSZ, SIG_IGN);
 }
+
+std::chrono::nanoseconds TimeSpentStopped() { return g_time_stopped; }
 
 int SignalWakeFd() { return g_wake[0]; }
 

@@ -35,7 +35,8 @@ WaitEnd HowItEnded(Clock& clock, std::span<const pollfd> fds, Clock::Time deadli
 }  // namespace
 
 Clock::Time SteadyClock::Now() {
-  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
+  const auto host = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<Time>(host) - TimeSpentStopped();
 }
 
 void SteadyClock::Block(std::span<pollfd> fds, Time deadline) {

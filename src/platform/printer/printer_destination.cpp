@@ -22,17 +22,20 @@ std::chrono::milliseconds PrinterTimeout(const char* setting) {
 
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
                                                       std::chrono::milliseconds timeout,
-                                                      Clock& clock) {
+                                                      Clock& clock,
+                                                      std::vector<std::string> data_files) {
   if (setting.starts_with('|')) {
     return MakeCommandPrinter(std::string(setting.substr(1)), timeout, clock);
   }
   if (NamesPdfFile(setting)) return MakePdfPrinter(std::string(setting), PdfSetupFromEnvironment());
-  return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout, clock);
+  return MakePathPrinter(std::string(setting.empty() ? kDefaultPrinter : setting), timeout, clock,
+                         std::move(data_files));
 }
 
-std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock) {
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock,
+                                                      std::vector<std::string> data_files) {
   return MakePrinterDestination(setting, PrinterTimeout(std::getenv("KORVEX_PRINTER_TIMEOUT")),
-                                clock);
+                                clock, std::move(data_files));
 }
 
 }  // namespace korvex

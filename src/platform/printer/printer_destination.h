@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/wait.h"
 #include "platform/printer.h"
@@ -13,15 +14,20 @@ namespace korvex {
 
 // A printer device node, a FIFO or a regular file, told apart when it is
 // opened. A regular file is appended to, and created (mode 0644 less the
-// umask) when it is missing, except under /dev, where a missing path is a
-// printer that is not there. Its waits run on `clock`.
+// umask) when it is missing, except under /dev (decided from the resolved
+// path), where a missing path is a printer that is not there. The
+// program's own terminal and the `data_files` it reads, under any name,
+// are refused. Its waits run on `clock`.
 std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::milliseconds timeout,
-                                               Clock& clock);
+                                               Clock& clock,
+                                               std::vector<std::string> data_files = {});
 
 // A spooler command run by /bin/sh -c, one run per print job: the job's
 // bytes go to its standard input, and releasing the job waits for it to
-// finish. Its output goes to /dev/null so it cannot disturb the screen.
-// Its waits run on `clock`.
+// take them all and finish. It runs in a session of its own, without a
+// controlling terminal, and its output goes to /dev/null, so it cannot
+// disturb the screen. A command the program gives up on is ended with its
+// whole process group. Its waits run on `clock`.
 std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
                                                   std::chrono::milliseconds timeout, Clock& clock);
 
@@ -43,10 +49,13 @@ std::chrono::milliseconds PrinterTimeout(const char* setting);
 // file per job. Nothing is opened until the first write. The printer's
 // waits run on `clock`; the timeout comes from KORVEX_PRINTER_TIMEOUT
 // unless it is given. A PDF destination chooses its font and paper here
-// and throws std::runtime_error when it cannot.
-std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock);
+// and throws std::runtime_error when it cannot. A path never prints on one
+// of `data_files`.
+std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock,
+                                                      std::vector<std::string> data_files = {});
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
                                                       std::chrono::milliseconds timeout,
-                                                      Clock& clock);
+                                                      Clock& clock,
+                                                      std::vector<std::string> data_files = {});
 
 }  // namespace korvex

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,11 @@ namespace {
 
 // How long closing without a report waits for the command to finish.
 constexpr std::chrono::milliseconds kCloseGrace{2000};
-// How often the end of a command is looked for when the kernel cannot say.
+// How long a command that is given up may take to end after SIGTERM, and
+// after SIGKILL to be reaped.
+constexpr std::chrono::milliseconds kEndGrace{500};
+// How often the pipe, and the end of a command where the kernel cannot
+// say, are looked at while waiting.
 constexpr std::chrono::milliseconds kReapSlice{10};
 
 bool IsBlank(const std::string& text) {
@@ -44,9 +49,11 @@ int SetUpDescriptors(posix_spawn_file_actions_t& actions, int input) {
   return error;
 }
 
-// Default handling for every signal and none blocked: signals the program
+// A session of its own, without a controlling terminal, so that the command
+// cannot write to the terminal (/dev/tty) or be stopped by it; default
+// handling for every signal and none blocked, since signals the program
 // ignores or blocks would otherwise stay so in the command.
-int SetUpSignals(posix_spawnattr_t& attributes) {
+int SetUpSessionAndSignals(posix_spawnattr_t& attributes) {
   sigset_t signals;
   sigfillset(&signals);
   sigdelset(&signals, SIGKILL);
@@ -55,7 +62,8 @@ int SetUpSignals(posix_spawnattr_t& attributes) {
   sigemptyset(&signals);
   if (error == 0) error = posix_spawnattr_setsigmask(&attributes, &signals);
   if (error == 0) {
-    error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    error = posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   }
   return error;
 }
@@ -72,7 +80,7 @@ int SpawnShell(const std::string& command, int input, pid_t& pid) {
     return error;
   }
   error = SetUpDescriptors(actions, input);
-  if (error == 0) error = SetUpSignals(attributes);
+  if (error == 0) error = SetUpSessionAndSignals(attributes);
   if (error == 0) {
     std::string shell = "sh", option = "-c", text = command;
     char* argv[] = {shell.data(), option.data(), text.data(), nullptr};
@@ -83,11 +91,12 @@ int SpawnShell(const std::string& command, int input, pid_t& pid) {
   return error;
 }
 
-// A started command: its process and a descriptor that becomes readable
-// when it ends (-1 where the kernel has none).
+// A started command: its process, a descriptor that becomes readable when
+// it ends (-1 where the kernel has none), and its wait status once reaped.
 struct Child {
   pid_t pid = -1;
   int exit_fd = -1;
+  std::optional<int> status;
 };
 
 // A descriptor that becomes readable when `pid` ends, or -1. (Debian 12's
@@ -100,13 +109,33 @@ void CloseExitFd(Child& child) noexcept {
   child.exit_fd = -1;
 }
 
+// True once the command has ended; its wait status is then kept. A command
+// already reaped elsewhere counts as finished successfully.
+bool Reap(Child& child) noexcept {
+  if (child.status) return true;
+  int status = 0;
+  const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+  if (done == child.pid) child.status = status;
+  if (done < 0 && errno != EINTR) child.status = 0;
+  return child.status.has_value();
+}
+
+// True once the command has ended, leaving it unreaped, so that its process
+// group keeps its number.
+bool HasEnded(const Child& child) noexcept {
+  if (child.status) return true;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         info.si_pid == child.pid;
+}
+
 class CommandPrinter : public PrinterDevice {
  public:
   CommandPrinter(std::string command, std::chrono::milliseconds timeout, Clock& clock)
       : command_(std::move(command)), timeout_(timeout), clock_(clock) {}
   ~CommandPrinter() override {
     Close();
-    for (Child& child : abandoned_) CloseExitFd(child);
+    for (Child& child : ended_) CloseExitFd(child);
   }
   CommandPrinter(const CommandPrinter&) = delete;
   CommandPrinter& operator=(const CommandPrinter&) = delete;
@@ -118,29 +147,46 @@ class CommandPrinter : public PrinterDevice {
     }
   }
 
-  // Ends the job: the command reads the end of its input and must finish
-  // successfully within the timeout.
+  // Ends the job: the command takes the whole job, reads its end and must
+  // finish successfully, all within the timeout. A command that ends with
+  // part of the job left in the pipe did not print it.
   void Release() override {
-    ClosePipe();
-    if (child_.pid < 0) return;
-    const std::optional<int> status = WaitForChild(timeout_, true);
+    if (child_.pid < 0) return ClosePipe();
+    const auto deadline = clock_.Now() + timeout_;
     // Still running: the command stays in hand, so a retry waits again.
-    if (!status) RaisePrinterFailure(PrinterFailure::NoProgress());
+    const auto taken_or_ended = [this] { return Unread() == 0 || Reap(child_); };
+    if (!WaitFor(taken_or_ended, deadline, true)) RaisePrinterFailure(PrinterFailure::NoProgress());
+    if (Unread() > 0) {
+      const int status = *child_.status;
+      ClosePipe();
+      ForgetChild();
+      RaisePrinterFailure(PrinterFailure::CommandStopped(status));
+    }
+    ClosePipe();
+    if (!WaitFor([this] { return Reap(child_); }, deadline, true)) {
+      RaisePrinterFailure(PrinterFailure::NoProgress());
+    }
+    const int status = *child_.status;
     ForgetChild();
-    if (!CommandSucceeded(*status)) RaisePrinterFailure(PrinterFailure::CommandFailed(*status));
+    if (!CommandSucceeded(status)) RaisePrinterFailure(PrinterFailure::CommandFailed(status));
   }
 
+  // A command that has not finished a moment after its input ends is given
+  // up and ended.
   void Close() noexcept override {
     ClosePipe();
-    if (child_.pid >= 0 && !WaitForChild(std::min(timeout_, kCloseGrace), false)) Abandon();
+    if (child_.pid >= 0) {
+      const auto deadline = clock_.Now() + std::min(timeout_, kCloseGrace);
+      if (!WaitFor([this] { return Reap(child_); }, deadline, false)) EndGroup();
+    }
     ForgetChild();
-    ReapAbandoned();
+    ReapEnded();
   }
 
  private:
   void Start() {
-    if (child_.pid >= 0) Abandon();  // a job whose release never completed
-    ReapAbandoned();
+    if (child_.pid >= 0) EndGroup();  // a job whose release never completed
+    ReapEnded();
     if (IsBlank(command_)) RaisePrinterFailure(PrinterFailure::Unusable());
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) RaisePrinterFailure(PrinterFailure::Unusable());
@@ -153,7 +199,7 @@ class CommandPrinter : public PrinterDevice {
       RaisePrinterFailure(PrinterFailure::Unusable());
     }
     pipe_ = ends[1];
-    child_ = {pid, OpenExitFd(pid)};
+    child_ = {pid, OpenExitFd(pid), std::nullopt};
   }
 
   // A command that stopped reading has usually ended; its exit status says
@@ -161,13 +207,10 @@ class CommandPrinter : public PrinterDevice {
   [[noreturn]] void Fail(PrinterFailure failure) {
     if (failure.condition == PrinterFailure::Condition::kWriteFailed && failure.error == EPIPE) {
       ClosePipe();
-      const std::optional<int> status = WaitForChild(std::min(timeout_, kCloseGrace), true);
-      if (status) {
-        ForgetChild();
-      } else {
-        Abandon();
-      }
-      failure = PrinterFailure::CommandStopped(status);
+      const auto deadline = clock_.Now() + std::min(timeout_, kCloseGrace);
+      WaitFor([this] { return Reap(child_); }, deadline, true);
+      failure = PrinterFailure::CommandStopped(child_.status);
+      if (!child_.status) EndGroup();
     }
     Close();
     RaisePrinterFailure(failure);
@@ -178,22 +221,25 @@ class CommandPrinter : public PrinterDevice {
     pipe_ = -1;
   }
 
-  // The command's wait status once it has ended, or nothing when it is
-  // still running after `limit`. A command already reaped elsewhere counts
-  // as finished. With `heed_signals` the wait acts on signals (and may end
-  // the run); otherwise it leaves them for later.
-  std::optional<int> WaitForChild(std::chrono::milliseconds limit, bool heed_signals) {
-    const auto deadline = clock_.Now() + limit;
+  // Bytes of the job still in the pipe, not taken by the command.
+  int Unread() const noexcept {
+    int unread = 0;
+    if (pipe_ < 0 || ::ioctl(pipe_, FIONREAD, &unread) != 0) return 0;
+    return unread;
+  }
+
+  // Waits until `done` holds or `deadline` has come; false at the deadline.
+  // The command's end wakes the wait; whatever else `done` looks at is
+  // looked at again every few milliseconds. With `heed_signals` the wait
+  // acts on signals (and may end the run); otherwise it leaves them for
+  // later.
+  template <typename Condition>
+  bool WaitFor(const Condition& done, Clock::Time deadline, bool heed_signals) {
     for (;;) {
-      int status = 0;
-      const pid_t done = ::waitpid(child_.pid, &status, WNOHANG);
-      if (done == child_.pid) return status;
-      if (done < 0 && errno != EINTR) return 0;
-      if (clock_.Now() >= deadline) return std::nullopt;
+      if (done()) return true;
+      if (clock_.Now() >= deadline) return false;
       pollfd ended{child_.exit_fd, POLLIN, 0};
-      const Clock::Time until = child_.exit_fd >= 0
-                                    ? deadline
-                                    : std::min(deadline, clock_.Now() + Clock::Time(kReapSlice));
+      const Clock::Time until = std::min(deadline, clock_.Now() + Clock::Time(kReapSlice));
       if (heed_signals) {
         WaitUntil(clock_, {&ended, 1}, until);
       } else {
@@ -207,16 +253,24 @@ class CommandPrinter : public PrinterDevice {
     child_ = {};
   }
 
-  // A command that does not finish is left running and reaped later.
-  void Abandon() noexcept {
-    abandoned_.push_back(child_);
-    child_ = {};
+  // Ends a command the program gives up on, with everything it started
+  // (its process group, of which it is the leader): SIGTERM, then SIGKILL
+  // for whatever is left once the command has ended or a moment has passed.
+  // One that is not reaped at once is reaped later.
+  void EndGroup() noexcept {
+    ::kill(-child_.pid, SIGTERM);
+    WaitFor([this] { return HasEnded(child_); }, clock_.Now() + kEndGrace, false);
+    ::kill(-child_.pid, SIGKILL);
+    if (!WaitFor([this] { return Reap(child_); }, clock_.Now() + kEndGrace, false)) {
+      ended_.push_back(child_);
+      child_ = {};
+    }
+    ForgetChild();
   }
 
-  void ReapAbandoned() noexcept {
-    std::erase_if(abandoned_, [](Child& child) {
-      int status = 0;
-      if (::waitpid(child.pid, &status, WNOHANG) == 0) return false;
+  void ReapEnded() noexcept {
+    std::erase_if(ended_, [](Child& child) {
+      if (!Reap(child)) return false;
       CloseExitFd(child);
       return true;
     });
@@ -227,7 +281,7 @@ class CommandPrinter : public PrinterDevice {
   Clock& clock_;
   int pipe_ = -1;
   Child child_;
-  std::vector<Child> abandoned_;
+  std::vector<Child> ended_;  // ended, not yet reaped
 };
 
 }  // namespace

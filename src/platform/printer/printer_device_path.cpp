@@ -5,9 +5,14 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "platform/printer/printer_destination.h"
 #include "platform/printer/printer_faults.h"
@@ -28,10 +33,68 @@ bool IsPrinterDriver(const struct stat& info) {
   return driver == LP_MAJOR || driver == USB_CHAR_MAJOR;
 }
 
+// The folder, resolved, in which opening `path` with O_CREAT would create
+// the file: symbolic links are followed first (a link to a missing file
+// creates its target). Empty when that folder does not exist.
+std::string CreationFolder(std::filesystem::path path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) break;
+    target.resize(static_cast<std::size_t>(length));
+    path = path.parent_path() / target;  // an absolute target replaces the folder
+  }
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) == nullptr) return {};
+  return resolved;
+}
+
+// A missing path under /dev is a printer that is not there: nothing is
+// ever created there, whatever the path's spelling.
+bool MayCreate(const std::string& path) {
+  const std::string folder = CreationFolder(path);
+  return !(folder == "/dev" || folder.starts_with("/dev/"));
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the opened destination is one of `files` under any name.
+bool IsOneOf(const struct stat& info, const std::vector<std::string>& files) {
+  for (const std::string& name : files) {
+    struct stat file {};
+    if (::stat(name.c_str(), &file) == 0 && SameFile(info, file)) return true;
+  }
+  return false;
+}
+
+// True when the terminal open on `fd` is the program's own: the terminal
+// of its standard input, output or error, or its controlling terminal
+// under any name (/dev/tty, /dev/stdout, /proc/self/fd/1).
+bool IsOwnTerminal(int fd, const struct stat& info) {
+  if (::isatty(fd) == 0) return false;
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat own {};
+    if (::isatty(standard) != 0 && ::fstat(standard, &own) == 0 && own.st_rdev == info.st_rdev) {
+      return true;
+    }
+  }
+  const pid_t session = ::tcgetsid(fd);
+  return session >= 0 && session == ::getsid(0);
+}
+
 class PathPrinter : public PrinterDevice {
  public:
-  PathPrinter(std::string path, std::chrono::milliseconds timeout, Clock& clock)
-      : path_(std::move(path)), timeout_(timeout), clock_(clock) {}
+  PathPrinter(std::string path, std::chrono::milliseconds timeout, Clock& clock,
+              std::vector<std::string> data_files)
+      : path_(std::move(path)),
+        timeout_(timeout),
+        clock_(clock),
+        data_files_(std::move(data_files)) {}
   ~PathPrinter() override { Close(); }
   PathPrinter(const PathPrinter&) = delete;
   PathPrinter& operator=(const PathPrinter&) = delete;
@@ -59,8 +122,7 @@ class PathPrinter : public PrinterDevice {
   void Open() {
     fd_ = OpenDescriptor();
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 ||
-        !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode))) {
+    if (::fstat(fd_, &info) != 0 || !CanPrintOn(info)) {
       Close();
       RaisePrinterFailure(PrinterFailure::Unusable());
     }
@@ -71,11 +133,20 @@ class PathPrinter : public PrinterDevice {
     if (printer_driver_) ::ioctl(fd_, LPABORT, 1);
   }
 
+  // A device, FIFO or regular file, but neither a data file of the
+  // program's (it would read back its own output) nor its own terminal
+  // (printed bytes would reach the screen raw).
+  bool CanPrintOn(const struct stat& info) const {
+    if (!(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode))) return false;
+    if (IsOneOf(info, data_files_)) return false;
+    return !(S_ISCHR(info.st_mode) && IsOwnTerminal(fd_, info));
+  }
+
   // Opens without blocking: a FIFO without a reader fails at once, and a
   // device held by another program is tried again until the deadline.
   int OpenDescriptor() const {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (!path_.starts_with("/dev/")) flags |= O_CREAT;
+    if (MayCreate(path_)) flags |= O_CREAT;
     const auto deadline = clock_.Now() + timeout_;
     for (;;) {
       const int fd = ::open(path_.c_str(), flags, 0644);
@@ -106,6 +177,7 @@ class PathPrinter : public PrinterDevice {
   std::string path_;
   std::chrono::milliseconds timeout_;
   Clock& clock_;
+  std::vector<std::string> data_files_;
   int fd_ = -1;
   bool device_ = false;
   bool printer_driver_ = false;
@@ -114,8 +186,8 @@ class PathPrinter : public PrinterDevice {
 }  // namespace
 
 std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::milliseconds timeout,
-                                               Clock& clock) {
-  return std::make_unique<PathPrinter>(std::move(path), timeout, clock);
+                                               Clock& clock, std::vector<std::string> data_files) {
+  return std::make_unique<PathPrinter>(std::move(path), timeout, clock, std::move(data_files));
 }
 
 }  // namespace korvex

@@ -35,7 +35,7 @@ int StatusOfCheck() {
 }
 
 TEST(SignalsTest, TerminationSignalsEndTheRunWith128PlusTheirNumber) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     EXPECT_EXIT(EndsWithStatusOfSignal(signal), ::testing::ExitedWithCode(128 + signal), "")
         << signal;
   }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,12 +137,21 @@ TEST_F(DestinationTest, FullDeviceIsOutOfPaper) {
 
 TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
   const bool no_lp0 = !fs::exists("/dev/lp0");
+  const std::string missing = "/dev/korvex-no-such-printer";
+  fs::create_symlink(missing, folder / "link");
+  fs::create_symlink("../.." + missing, folder / "relative-link");
   const struct {
     const char* what;
     std::string setting;
     bool applies;
   } cases[] = {
-      {"missing device node", "/dev/korvex-no-such-printer", true},
+      {"missing device node", missing, true},
+      {"missing device node, doubled slash", "/" + missing, true},
+      {"missing device node, dot folder", "/." + missing, true},
+      {"missing device node, through ..", "/dev/.." + missing, true},
+      {"link to a missing device node", (folder / "link").string(), true},
+      {"relative link to a missing device node", (folder / "relative-link").string(),
+       folder.parent_path().parent_path() == "/"},
       {"default printer on a machine without one", "", no_lp0},
       {"file in a missing folder", (folder / "missing" / "out.prn").string(), true},
       {"a folder", folder.string(), true},
@@ -149,8 +160,10 @@ TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
     if (!c.applies) continue;
     Use(c.setting);
     EXPECT_EQ(Send("text"), kDeviceUnavailable) << c.what;
+    // Nothing is ever created under /dev.
+    EXPECT_FALSE(fs::exists(missing)) << c.what;
+    fs::remove(missing);
   }
-  EXPECT_FALSE(fs::exists("/dev/korvex-no-such-printer"));
 }
 
 TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsEachStepAtOnce) {
@@ -279,12 +292,43 @@ TEST_F(DestinationTest, SpoolerCommandsOutputGoesNowhere) {
   EXPECT_EQ(ReadFile(terminal), "");
 }
 
-TEST_F(DestinationTest, SpoolerCommandThatNeverFinishesTimesOutAtTheRelease) {
-  UseWithFakeTime("|sleep 5");
+// The state letter of process `pid` in /proc, '?' when there is none.
+char ProcessState(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+bool Ended(pid_t pid) {
+  const char state = ProcessState(pid);
+  return state == '?' || state == 'Z';
+}
+
+TEST_F(DestinationTest, SpoolerCommandThatNeverFinishesTimesOutAndIsEndedWithTheJob) {
+  const fs::path pids = folder / "pids";
+  UseWithFakeTime("|sleep 1000 & echo $$ $! > '" + pids.string() + "'; wait");
   EXPECT_EQ(Send("fits in the pipe"), 0);
+  pid_t shell = -1, sleeper = -1;
+  for (int tries = 0; tries < 300 && sleeper <= 0; ++tries) {
+    ::usleep(10'000);
+    std::istringstream(ReadFile(pids)) >> shell >> sleeper;
+  }
+  ASSERT_GT(shell, 0);
+  ASSERT_GT(sleeper, 0);
   const Clock::Time start = fake_clock.Now();
   EXPECT_EQ(Release(), kDeviceTimeout);
   EXPECT_EQ(fake_clock.Now() - start, Clock::Time(kPrinterTimeout));
+  EXPECT_FALSE(Ended(shell));
+  // The job is given up: the command and what it started are ended.
+  printer.reset();
+  device.reset();
+  for (int tries = 0; tries < 300 && !(Ended(shell) && Ended(sleeper)); ++tries) {
+    ::usleep(10'000);
+  }
+  EXPECT_TRUE(Ended(shell));
+  EXPECT_TRUE(Ended(sleeper));
+  for (const pid_t pid : {shell, sleeper}) {
+    if (!Ended(pid)) ::kill(pid, SIGKILL);
+  }
 }
 
 TEST_F(DestinationTest, SpoolerCommandFailures) {
@@ -312,6 +356,30 @@ TEST_F(DestinationTest, SpoolerCommandFailures) {
     if (c.at_release) {
       EXPECT_TRUE(steps_went_out) << c.what;
     }
+  }
+}
+
+TEST_F(DestinationTest, SpoolerCommandThatEndsWithPartOfTheJobUnreadDidNotPrintIt) {
+  // Each command reads what it reads, then waits for the test to have sent
+  // the whole job (which fits in the pipe) before it ends.
+  const std::string job_sent = (folder / "sent").string();
+  const std::string after_the_job = "; until [ -e '" + job_sent + "' ]; do sleep 0.01; done; exit ";
+  const struct {
+    const char* what;
+    std::string command;
+    int number;
+  } cases[] = {
+      {"reads nothing and succeeds", "true" + after_the_job + "0", kDeviceFault},
+      {"reads part and succeeds", "head -c 3 > /dev/null" + after_the_job + "0", kDeviceFault},
+      {"reads nothing and fails", "true" + after_the_job + "3", kDeviceIoError},
+      {"reads it all and succeeds", "cat > /dev/null" + after_the_job + "0", 0},
+  };
+  for (const auto& c : cases) {
+    fs::remove(job_sent);
+    Use("|" + c.command);
+    EXPECT_EQ(Send(std::string(1000, 'p')), 0) << c.what;
+    std::ofstream{job_sent};
+    EXPECT_EQ(Release(), c.number) << c.what;
   }
 }
 

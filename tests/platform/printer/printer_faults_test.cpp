@@ -38,6 +38,7 @@ TEST(PrinterFaultsTest, DeviceFailuresConsultTheStatusWhereItMatters) {
     int number;
   } cases[] = {
       {"paper out reported by the driver", write(ENOSPC), kOutOfPaper},
+      {"file-size limit reached", write(EFBIG), kOutOfPaper},
       {"I/O error, paper out", WithStatus(write(EIO), kPaperOut), kOutOfPaper},
       {"I/O error, off line", WithStatus(write(EIO), kOffLine), kDeviceFault},
       {"I/O error, printer fault", WithStatus(write(EIO), kFault), kDeviceFault},

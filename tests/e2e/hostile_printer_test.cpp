@@ -1,0 +1,125 @@
+// Printers that are not what they seem: the program's own data files and
+// terminal named as the printer, and spooler commands that write to the
+// terminal or hang. Each is met by the real program in a terminal.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "job_fixtures.h"
+#include "korvex_session.h"
+
+namespace korvex::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUnavailable = "ERROR CODE     : 68 (Device unavailable)";
+
+// Prints the order form on `setting` and waits for the job to end: back at
+// the menu, or the run ended.
+::testing::AssertionResult PrintOrderForm(KorvexSession& session) {
+  Terminal& t = session.Start();
+  if (auto ready = WaitForMainMenu(t); !ready) return ready;
+  if (auto chosen = ChoosePrint(t, "O", "O"); !chosen) return chosen;
+  if (t.WaitUntil([&] { return ShowsMenuAgain(t) || t.output_closed(); })) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the job did not end; screen:\n" << t.ScreenText();
+}
+
+TEST(HostilePrinterTest, DataFilesAndTheProgramsOwnTerminalAreRefusedAsPrinters) {
+  struct Case {
+    const char* what;
+    const char* setting;    // relative to the run folder
+    const char* link_to;    // made a hard link to this data file first
+    const char* unchanged;  // a data file that must keep its bytes
+  };
+  const Case cases[] = {
+      {"the manual", "MANUAL.DAT", nullptr, "MANUAL.DAT"},
+      {"the error table", "ERRORS.DAT", nullptr, "ERRORS.DAT"},
+      {"another name of the manual", "PRINTER.OUT", "MANUAL.DAT", "MANUAL.DAT"},
+      {"the controlling terminal", "/dev/tty", nullptr, nullptr},
+      {"standard output", "/dev/stdout", nullptr, nullptr},
+      {"standard output by descriptor", "/proc/self/fd/1", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", c.setting));
+    if (c.link_to != nullptr) {
+      fs::create_hard_link(session.folder() / c.link_to, session.folder() / c.setting);
+    }
+    const std::string before = c.unchanged ? session.folder().ReadFile(c.unchanged) : "";
+    ASSERT_TRUE(PrintOrderForm(session));
+    Terminal& t = session.terminal();
+    if (ShowsMenuAgain(t)) {
+      ADD_FAILURE() << "the order form was printed on it";
+      EXPECT_TRUE(ExitFromMenu(t));
+      continue;
+    }
+    ASSERT_TRUE(EndsWithStatusZero(t));
+    EXPECT_NE(t.ScreenText().find(kUnavailable), std::string::npos) << t.ScreenText();
+    // Not a line of the order form reached the screen.
+    EXPECT_EQ(t.output().find("NEW USER"), std::string::npos);
+    if (c.unchanged != nullptr) {
+      EXPECT_EQ(session.folder().ReadFile(c.unchanged), before);
+    }
+  }
+}
+
+TEST(HostilePrinterTest, SpoolerCommandThatWritesToTheTerminalCannotReachIt) {
+  KorvexSession session(
+      KorvexOptions().Set("KORVEX_PRINTER", "|echo STRAY > /dev/tty; cat > spooled.prn"));
+  ASSERT_TRUE(PrintOrderForm(session));
+  Terminal& t = session.terminal();
+  ASSERT_TRUE(ShowsMenuAgain(t)) << t.ScreenText();
+  EXPECT_EQ(RenderedPrint(session.folder().ReadFile("spooled.prn")), OrderFormGolden("O"));
+  EXPECT_EQ(t.output().find("STRAY"), std::string::npos) << Visible(t.output());
+  EXPECT_TRUE(ExitFromMenu(t));
+}
+
+// The process id written by a spooler command to `name` in the run folder.
+pid_t PidFromFile(KorvexSession& session, const char* name) {
+  const std::string text = session.folder().ReadFile(name);
+  return text.empty() ? -1 : static_cast<pid_t>(std::stol(text));
+}
+
+// True once `pid` has ended, looking for a few seconds.
+bool EndsSoon(pid_t pid) {
+  for (int tries = 0; tries < 300; ++tries) {
+    if (ProcessEnded(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(HostilePrinterTest, HungSpoolerCommandIsEndedWithAllItStartedWhenTheRunEnds) {
+  // The command never reads and never ends, and it has started a process
+  // of its own. The program runs under a shell, as it would for a user:
+  // nothing else hangs the command up when the program ends.
+  KorvexSession session(
+      KorvexOptions()
+          .LaunchedBy({KORVEX_JOB_SHELL})
+          .Set("KORVEX_PRINTER", "|sleep 1000 & echo $! > sleep.pid; echo $$ > shell.pid; wait")
+          .Set("KORVEX_PRINTER_TIMEOUT", "0.2"));
+  ASSERT_TRUE(PrintOrderForm(session));
+  Terminal& t = session.terminal();
+  ASSERT_TRUE(EndsWithStatusZero(t));
+  EXPECT_NE(t.ScreenText().find("ERROR CODE     : 24 (Device timeout)"), std::string::npos)
+      << t.ScreenText();
+  const pid_t shell = PidFromFile(session, "shell.pid");
+  const pid_t sleeper = PidFromFile(session, "sleep.pid");
+  ASSERT_GT(shell, 0);
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(EndsSoon(shell)) << "the command's shell outlived the program";
+  EXPECT_TRUE(EndsSoon(sleeper)) << "what the command started outlived the program";
+  for (const pid_t pid : {sleeper, shell}) {
+    if (!ProcessEnded(pid)) ::kill(pid, SIGKILL);
+  }
+}
+
+}  // namespace
+}  // namespace korvex::e2e
