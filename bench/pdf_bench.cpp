@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   const double cpu = CpuSeconds() - cpu_start;
 
   // The page count as the file has it.
-  const std::string count_command = std::string("pdfinfo '") + argv[2] + "' | sed -n 's/^Pages: *//p'";
+  const std::string count_command =
+      std::string("pdfinfo '") + argv[2] + "' | sed -n 's/^Pages: *//p'";
   long pages = -1;
   if (FILE* pipe = ::popen(count_command.c_str(), "r")) {
     if (std::fscanf(pipe, "%ld", &pages) != 1) pages = -1;

@@ -1,11 +1,11 @@
 // The real program printing to PDF: pages, paper, fonts and text of each job,
 // file names, the summary at the end, an abort, and a full disk.
 #include <sys/mount.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,7 +42,8 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 std::string PdfInfo(const fs::path& file, const std::string& field) {
   std::istringstream info(CommandOutput("pdfinfo " + Quoted(file) + " 2>&1"));
   for (std::string line; std::getline(info, line);) {
-    if (line.starts_with(field + ":")) return line.substr(line.find_first_not_of(' ', field.size() + 1));
+    if (line.starts_with(field + ":"))
+      return line.substr(line.find_first_not_of(' ', field.size() + 1));
   }
   return "(no " + field + ")";
 }
@@ -139,8 +140,8 @@ void PrintBothJobsToPdf(const PaperCase& paper) {
   EXPECT_EQ(t.RowText(1).substr(0, 47), "korvex: manual printed to Both.pdf (24 pages)  ");
   EXPECT_EQ(t.RowText(2).substr(0, 50), "korvex: order form printed to Both-2.pdf (2 pages)");
 
-  const std::vector<std::pair<fs::path, std::string>> jobs = {
-      {manual, ManualGolden("L")}, {order_form, OrderFormBytes("L")}};
+  const std::vector<std::pair<fs::path, std::string>> jobs = {{manual, ManualGolden("L")},
+                                                              {order_form, OrderFormBytes("L")}};
   for (const auto& [file, raw] : jobs) {
     SCOPED_TRACE(file.filename().string());
     const std::vector<PageLines> expected = RawPages(raw);
@@ -161,8 +162,8 @@ void PrintBothJobsToPdf(const PaperCase& paper) {
 
 TEST(PdfJobTest, ManualAndOrderFormOnA4) {
   // A4: the 80 columns fill the width less 6 mm a side.
-  PrintBothJobsToPdf({"a4", "595.276 x 841.89 pts (A4)", (210 / 25.4 * 72 - 2 * 6 / 25.4 * 72) / 80,
-                      2});
+  PrintBothJobsToPdf(
+      {"a4", "595.276 x 841.89 pts (A4)", (210 / 25.4 * 72 - 2 * 6 / 25.4 * 72) / 80, 2});
 }
 
 TEST(PdfJobTest, ManualAndOrderFormOnLetter) {
@@ -203,9 +204,9 @@ TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   ASSERT_TRUE(ExitFromMenu(t));
-  EXPECT_NE(t.RowText(1).find("korvex: manual printed to big.pdf (" + std::to_string(pages) +
-                              " pages)"),
-            std::string::npos)
+  EXPECT_NE(
+      t.RowText(1).find("korvex: manual printed to big.pdf (" + std::to_string(pages) + " pages)"),
+      std::string::npos)
       << t.RowText(1);
 }
 
@@ -235,8 +236,8 @@ TEST(PdfJobTest, TheSummaryNamesAFilePrinterToo) {
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   ASSERT_TRUE(ExitFromMenu(t));
-  EXPECT_EQ(t.RowText(1).substr(0, 50), "korvex: manual printed to " +
-                                            session.printer_path().string().substr(0, 24));
+  EXPECT_EQ(t.RowText(1).substr(0, 50),
+            "korvex: manual printed to " + session.printer_path().string().substr(0, 24));
   EXPECT_NE(t.RowText(1).find("(24 pages)"), std::string::npos) << t.RowText(1);
 }
 
@@ -286,9 +287,8 @@ class SmallDisk {
 
 TEST(PdfJobTest, AFullDiskStopsTheOrderFormAndARetryAfterFreeingSpaceGivesTheWholePdf) {
   // The file an undisturbed run makes.
-  KorvexSession calm(KorvexOptions()
-                         .Set("KORVEX_PRINTER", "form.pdf")
-                         .Set("SOURCE_DATE_EPOCH", kSourceDate));
+  KorvexSession calm(
+      KorvexOptions().Set("KORVEX_PRINTER", "form.pdf").Set("SOURCE_DATE_EPOCH", kSourceDate));
   {
     Terminal& t = calm.Start();
     ASSERT_TRUE(WaitForMainMenu(t));
@@ -297,9 +297,8 @@ TEST(PdfJobTest, AFullDiskStopsTheOrderFormAndARetryAfterFreeingSpaceGivesTheWho
     ASSERT_TRUE(ExitFromMenu(t));
   }
 
-  KorvexSession session(KorvexOptions()
-                            .Set("KORVEX_PRINTER", "disk/form.pdf")
-                            .Set("SOURCE_DATE_EPOCH", kSourceDate));
+  KorvexSession session(
+      KorvexOptions().Set("KORVEX_PRINTER", "disk/form.pdf").Set("SOURCE_DATE_EPOCH", kSourceDate));
   SmallDisk disk(session.folder() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.why_not();
   disk.Fill();

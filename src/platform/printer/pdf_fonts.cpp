@@ -3,11 +3,11 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-#include <strings.h>
 
 #include "platform/cp437.h"
 
@@ -82,9 +82,9 @@ PrinterFont::PrinterFont(const char* family) {
   int missing = 0;
   const std::string listed = MissingGlyphs(font.get(), missing);
   if (missing > 0) {
-    throw std::runtime_error("the printer font \"" + family_ + "\" (" + file_ + ") has no glyph for " +
-                             std::to_string(missing) + " code page 437 characters (" + listed +
-                             (missing > 5 ? " ..." : "") +
+    throw std::runtime_error("the printer font \"" + family_ + "\" (" + file_ +
+                             ") has no glyph for " + std::to_string(missing) +
+                             " code page 437 characters (" + listed + (missing > 5 ? " ..." : "") +
                              "); set KORVEX_FONT to a family that has them all, such as " +
                              kDefaultPrinterFont);
   }

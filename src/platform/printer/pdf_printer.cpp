@@ -117,8 +117,7 @@ class PdfPrinter : public PrinterDevice {
         [this](const unsigned char* data, unsigned int size) {
           pending_.append(reinterpret_cast<const char*>(data), size);
         },
-        PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion),
-                    setup_.creation_date});
+        PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion), setup_.creation_date});
     model_ = std::make_unique<LinePrinterModel>(*renderer_);
   }
 

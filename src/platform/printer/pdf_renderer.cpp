@@ -35,8 +35,8 @@ double CellFontSize(cairo_t* cr) {
 PdfRenderer::PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output,
                          const PdfMetadata& metadata)
     : output_(std::move(output)), placement_(PlaceGrid(paper)) {
-  surface_ = cairo_pdf_surface_create_for_stream(&PdfRenderer::Write, this, paper.width,
-                                                 paper.height);
+  surface_ =
+      cairo_pdf_surface_create_for_stream(&PdfRenderer::Write, this, paper.width, paper.height);
   if (!metadata.creator.empty()) {
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, metadata.creator.c_str());
   }
@@ -80,8 +80,8 @@ void PdfRenderer::LoadGlyphs() {
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8_[code].data(),
-                                     static_cast<int>(utf8_[code].size()), &glyphs, &count,
-                                     nullptr, nullptr, nullptr);
+                                     static_cast<int>(utf8_[code].size()), &glyphs, &count, nullptr,
+                                     nullptr, nullptr);
     if (count > 0) glyph_[code] = glyphs[0].index;
     cairo_glyph_free(glyphs);
   }
@@ -131,9 +131,7 @@ void PdfRenderer::DrawShapes(const PrintedPage& page) {
   cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
-void PdfRenderer::AddCluster(int bytes, int glyphs) {
-  clusters_.push_back({bytes, glyphs});
-}
+void PdfRenderer::AddCluster(int bytes, int glyphs) { clusters_.push_back({bytes, glyphs}); }
 
 // One glyph per printed cell. A shape's cell gets the blank glyph, with its
 // character in the text, so the text layer still gives it back.
@@ -165,8 +163,8 @@ void PdfRenderer::DrawOverstrikes(const PrintedPage& page) {
   glyphs_.clear();
   for (const PrintedPage::Overstrike& strike : page.overstrikes()) {
     if (IsDrawnAsShape(strike.code)) continue;
-    glyphs_.push_back({glyph_[strike.code], strike.column * kCellWidth,
-                       strike.line * kCellHeight + baseline_});
+    glyphs_.push_back(
+        {glyph_[strike.code], strike.column * kCellWidth, strike.line * kCellHeight + baseline_});
   }
   if (glyphs_.empty()) return;
   cairo_glyph_path(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));

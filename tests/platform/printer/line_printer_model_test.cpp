@@ -72,35 +72,47 @@ TEST(LinePrinterModelTest, TurnsBytesIntoPages) {
       {"CR LF ends a line", "ab\r\ncd\r\n", {"ab|cd"}},
       {"LF alone keeps the column", "ab\ncd", {"ab|  cd"}},
       {"CR alone returns to column 1", "abcd\rX", {"Xbcd [1,1:a]"}},
-      {"FF ends the page", "ab\x0c" "cd", {"ab", "cd"}},
-      {"FF returns to column 1", "ab\r\n  cd\x0c" "e", {"ab|  cd", "e"}},
-      {"blank pages between form feeds stay", "a\x0c\x0c\x0c" "b", {"a", "", "", "b"}},
+      {"FF ends the page",
+       "ab\x0c"
+       "cd",
+       {"ab", "cd"}},
+      {"FF returns to column 1",
+       "ab\r\n  cd\x0c"
+       "e",
+       {"ab|  cd", "e"}},
+      {"blank pages between form feeds stay",
+       "a\x0c\x0c\x0c"
+       "b",
+       {"a", "", "", "b"}},
       {"trailing form feeds make no page", "a\x0c\x0c\x0c", {"a"}},
       {"a job of blanks and line ends makes no page", "   \r\n\r\n\x0c\r\n", {}},
       {"HT moves to the next multiple of 8", "a\tb\t\tc", {"a       b               c"}},
       {"HT from a tab stop moves a whole tab", "12345678\tX", {"12345678        X"}},
-      {"BS overstrikes: a letter over underscore gives the letter", "_\bA",
-       {"A [1,1:_]"}},
-      {"BS overstrikes: underscore under a letter gives the letter", "A\b_",
-       {"A [1,1:_]"}},
+      {"BS overstrikes: a letter over underscore gives the letter", "_\bA", {"A [1,1:_]"}},
+      {"BS overstrikes: underscore under a letter gives the letter", "A\b_", {"A [1,1:_]"}},
       {"a letter over itself is bold", "B\bB", {"B [1,1:B]"}},
       {"the latest of two letters is the text", "O\b/", {"/ [1,1:O]"}},
       {"BS at column 1 stays there", "\b\bA", {"A"}},
       {"a blank struck over a character leaves it", "A\b ", {"A"}},
-      {"other controls, NUL and DEL are ignored", std::string("a\x01\x07\x1b\x7f" "b\0c", 8),
+      {"other controls, NUL and DEL are ignored",
+       std::string("a\x01\x07\x1b\x7f"
+                   "b\0c",
+                   8),
        {"abc"}},
       {"column 81 continues on the next line", x80 + "yz", {x80 + "|yz"}},
       {"80 columns then CR LF make no extra line", x80 + "\r\nz", {x80 + "|z"}},
-      {"a tab past column 80 wraps the next character", std::string(78, '-') + "\tZ",
+      {"a tab past column 80 wraps the next character",
+       std::string(78, '-') + "\tZ",
        {std::string(78, '-') + "|Z"}},
       {"line 67 starts a new page", Lines(67, "L"), {Repeated(66, "L"), "L"}},
       {"66 lines then FF make one page", Lines(66, "L") + "\x0c", {Repeated(66, "L")}},
-      {"66 lines then a blank line leave a blank page at the end", Lines(66, "L") + "\r\n",
+      {"66 lines then a blank line leave a blank page at the end",
+       Lines(66, "L") + "\r\n",
        {Repeated(66, "L")}},
       {"a blank page in the middle of continuous paper stays",
-       Lines(66, "L") + Lines(66, "") + "x", {Repeated(66, "L"), "", "x"}},
-      {"code page 437 characters print", "\xc9\xcd\xbb\xff\xb0",
-       {"\xc9\xcd\xbb\xff\xb0"}},
+       Lines(66, "L") + Lines(66, "") + "x",
+       {Repeated(66, "L"), "", "x"}},
+      {"code page 437 characters print", "\xc9\xcd\xbb\xff\xb0", {"\xc9\xcd\xbb\xff\xb0"}},
   };
   for (const ModelCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +135,9 @@ TEST(LinePrinterModelTest, FinishPrintsThePageInHandAndStartsTheNextJobAtTheTop)
 TEST(LinePrinterModelTest, AFreshPageHoldsNothingOfTheLastOne) {
   RecordingSink sink;
   LinePrinterModel model(sink);
-  const std::string bytes = "A\bB\x0c" "C";
+  const std::string bytes =
+      "A\bB\x0c"
+      "C";
   model.Feed(bytes.data(), bytes.size());
   model.Finish();
   EXPECT_EQ(sink.pages, (std::vector<std::string>{"B [1,1:A]", "C"}));

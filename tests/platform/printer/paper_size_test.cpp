@@ -53,8 +53,8 @@ TEST_F(PaperFiles, ChoosesThePaperInOrderOfPrecedence) {
       {"an empty KORVEX_PAPER is not set", "", "legal", "", "a3\n", "legal"},
       {"PAPERSIZE before PAPERCONF", nullptr, "Letter", "a5\n", "", "letter"},
       {"an empty PAPERSIZE is not set", nullptr, "", "a5\n", "a3\n", "a5"},
-      {"the first word of PAPERCONF's file", nullptr, nullptr, "# paper\nexecutive legal\n",
-       "a3\n", "executive"},
+      {"the first word of PAPERCONF's file", nullptr, nullptr, "# paper\nexecutive legal\n", "a3\n",
+       "executive"},
       {"the system file when nothing else says", nullptr, nullptr, "", "# comment\nb5\n", "b5"},
       {"letter when nobody says", nullptr, nullptr, "", "", "letter"},
   };
@@ -63,10 +63,11 @@ TEST_F(PaperFiles, ChoosesThePaperInOrderOfPrecedence) {
     PaperSources sources;
     sources.korvex_paper = c.korvex_paper;
     sources.papersize = c.papersize;
-    const std::string paperconf = c.paperconf_text.empty() ? "" : File("paperconf", c.paperconf_text);
+    const std::string paperconf =
+        c.paperconf_text.empty() ? "" : File("paperconf", c.paperconf_text);
     sources.paperconf = c.paperconf_text.empty() ? nullptr : paperconf.c_str();
-    sources.system_file = c.system_text.empty() ? (folder_ / "none").string()
-                                                : File("papersize", c.system_text);
+    sources.system_file =
+        c.system_text.empty() ? (folder_ / "none").string() : File("papersize", c.system_text);
     EXPECT_EQ(ChoosePaper(sources).name, c.paper);
   }
 }
@@ -102,9 +103,9 @@ TEST(PageGeometryTest, CentresTheGridAndScalesItDownOnlyAsNeeded) {
     double scale;
   };
   const std::vector<Case> cases = {
-      {"letter", (792 - 2 * least) / grid_height},              // 11 inches: height is tight
+      {"letter", (792 - 2 * least) / grid_height},           // 11 inches: height is tight
       {"a4", (210 * kMillimetre - 2 * least) / grid_width},  // 8.27 inches: width is tight
-      {"a3", 1.0},                                               // room to spare: full size
+      {"a3", 1.0},                                           // room to spare: full size
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paper);

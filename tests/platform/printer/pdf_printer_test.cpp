@@ -62,9 +62,7 @@ TEST(PdfPrinterTest, NamesSettingsEndingInPdfInAnyCase) {
 TEST(PdfPrinterTest, EachJobTakesTheNextFreeNameAndNoFileIsOverwritten) {
   TestFolder folder;
   // NAME-2 is taken before the run: it stays as it is and is skipped.
-  {
-    std::ofstream(folder / "Jobs-2.PDF") << "someone else's file";
-  }
+  { std::ofstream(folder / "Jobs-2.PDF") << "someone else's file"; }
   auto device = MakePdfPrinter((folder / "Jobs.PDF").string(), Letter());
   PrintJob(*device, 2);
   EXPECT_EQ(device->ReleasedTo(), "printed to " + (folder / "Jobs.PDF").string());

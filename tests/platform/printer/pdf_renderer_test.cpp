@@ -30,10 +30,9 @@ void Render(const std::string& bytes, const std::string& paper, const pdf_test::
   FILE* out = std::fopen(file.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   {
-    PdfRenderer renderer(DefaultFont(), *PaperNamed(paper),
-                         [out](const unsigned char* data, unsigned int size) {
-                           std::fwrite(data, 1, size, out);
-                         });
+    PdfRenderer renderer(
+        DefaultFont(), *PaperNamed(paper),
+        [out](const unsigned char* data, unsigned int size) { std::fwrite(data, 1, size, out); });
     LinePrinterModel model(renderer);
     model.Feed(bytes.data(), bytes.size());
     model.Finish();
@@ -161,12 +160,12 @@ TEST(PdfRendererTest, BoxDrawingJoinsAcrossCellsWithoutAGap) {
   const GridPlacement place = PlaceGrid(*PaperNamed("a4"));
   const double pixels_per_point = dpi / 72.0 * place.scale;
   auto x_of = [&](double cells) {
-    return static_cast<int>(std::floor((place.left / place.scale + cells * kCellWidth) *
-                                       pixels_per_point));
+    return static_cast<int>(
+        std::floor((place.left / place.scale + cells * kCellWidth) * pixels_per_point));
   };
   auto y_of = [&](double lines) {
-    return static_cast<int>(std::floor((place.top / place.scale + lines * kCellHeight) *
-                                       pixels_per_point));
+    return static_cast<int>(
+        std::floor((place.top / place.scale + lines * kCellHeight) * pixels_per_point));
   };
   const double offset = 1.35 / kCellHeight;  // a double line's offset, in lines
   const double across = 1.35 / kCellWidth;   // ... in columns

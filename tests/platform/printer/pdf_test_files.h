@@ -1,14 +1,14 @@
 // Temporary folders and the poppler tools for the PDF tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace korvex::pdf_test {
 
