@@ -332,6 +332,26 @@ TEST(PdfJobTest, AFullDiskDuringTheManualShowsOutOfPaperAndLeavesNoFile) {
   EXPECT_EQ(disk.Entries(), std::vector<std::string>{"filler"});
 }
 
+// A run that ends on an error screen still lists the jobs finished before
+// it, on the row below the screen's text, scrolling nothing away.
+TEST(PdfJobTest, TheSummaryFollowsAnErrorScreenThatEndsTheRun) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "disk/form.pdf"));
+  SmallDisk disk(session.folder() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.why_not();
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  disk.Fill();
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(EndsWithStatusZero(t));
+  const GoldenScreen out_of_paper = ScreenGolden("tests/errors/golden/manual_out_of_paper.txt");
+  EXPECT_EQ(t.screen().scrolled_lines(), 0);
+  EXPECT_TRUE(MatchesGolden(t, out_of_paper, 1, 6));
+  EXPECT_EQ(t.RowText(7).substr(0, 53), "korvex: order form printed to disk/form.pdf (2 pages)");
+  EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"filler", "form.pdf"}));
+}
+
 TEST(PdfJobTest, AFontWithoutEveryGlyphStopsTheProgramBeforeItStarts) {
   KorvexSession session(KorvexOptions()
                             .Set("KORVEX_PRINTER", "manual.pdf")
