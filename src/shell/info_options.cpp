@@ -1,15 +1,40 @@
 // Answering --help and --version.
 #include "shell/info_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "app/product.h"
+#include "app/settings.h"
 
 namespace korvex {
 namespace {
+
+constexpr std::size_t kSettingIndent = 26;
+constexpr std::size_t kLineWidth = 80;
+
+// One setting: its name, then its summary wrapped in the column beside it.
+void WriteSetting(std::ostream& out, const Setting& setting) {
+  std::string line = "  " + std::string(setting.name);
+  std::size_t position = 0;
+  const std::string_view summary = setting.summary;
+  while (position < summary.size()) {
+    line.resize(std::max(line.size() + 1, kSettingIndent), ' ');
+    const std::size_t room = kLineWidth - kSettingIndent;
+    std::size_t end = summary.size();
+    if (end - position > room) {
+      end = summary.rfind(' ', position + room);
+      if (end == std::string_view::npos || end <= position) end = position + room;
+    }
+    out << line << summary.substr(position, end - position) << "\n";
+    line.clear();
+    position = end;
+    while (position < summary.size() && summary[position] == ' ') ++position;
+  }
+}
 
 void WriteUsage(std::ostream& out) {
   out << "Usage: korvex [M | --help | --version]\n"
@@ -22,24 +47,25 @@ void WriteUsage(std::ostream& out) {
          "Option:\n"
          "  M or /M (either case)  use the monochrome colour scheme; a terminal\n"
          "                         without colours, or NO_COLOR set, uses it too\n"
+         "  --help                 show this text\n"
+         "  --version              show the version\n"
          "\n"
          "Files in the current directory:\n"
          "  ERRORS.DAT  the error-name table (required)\n"
          "  MANUAL.DAT  the manual's text (needed to print the manual)\n"
          "\n"
          "KORVEX_PRINTER says where printed output goes:\n"
-         "  unset or empty  /dev/lp0\n"
+         "  unset or empty  /dev/lp0 when it exists, else the spooler's default\n"
+         "                  destination\n"
          "  a path          a printer device, a FIFO, or a file (appended to)\n"
+         "  NAME.pdf        one PDF file per document (NAME-2.pdf and so on when taken)\n"
          "  |command        piped to /bin/sh -c command\n"
-         "  NAME.pdf        a PDF file per job (NAME.pdf, then NAME-2.pdf, ...)\n"
+         "  cups:QUEUE      the print spooler's queue QUEUE; cups: its default\n"
          "\n"
-         "A PDF is printed on the paper KORVEX_PAPER names (a4, letter, legal, a3,\n"
-         "a5, b5, executive...), else the system's (PAPERSIZE, PAPERCONF,\n"
-         "/etc/papersize), else letter, in DejaVu Sans Mono or the monospaced\n"
-         "family KORVEX_FONT names.\n"
-         "\n"
-         "  --help     show this text\n"
-         "  --version  show the version\n";
+         "Settings (environment variables):\n";
+  for (const Setting& setting : kSettings) WriteSetting(out, setting);
+  out << "\n"
+         "The whole reference: man korvex\n";
 }
 
 // The answer counts only once the whole text has gone out: standard output

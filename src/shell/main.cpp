@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/settings.h"
 #include "errors/error_names.h"
 #include "manual/manual_file.h"
 #include "platform/console.h"
@@ -45,7 +46,7 @@ std::string TerminalProblem(const TerminalCaps& caps) {
     return "standard input and output must be a terminal";
   }
   if (!caps.can_move_cursor) {
-    const char* term = std::getenv("TERM");
+    const char* term = ReadSetting("TERM");
     return std::string("this terminal (TERM=") + (term != nullptr ? term : "") +
            ") cannot place the cursor";
   }
@@ -73,7 +74,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& 
                           caps.enable_line_drawing);
   Console console(&display);
   TerminalKeyboard keyboard(STDIN_FILENO, console,
-                            KeyDecoder(DecoderOptionsFor(caps, std::getenv("ESCDELAY"))), clock);
+                            KeyDecoder(DecoderOptionsFor(caps, ReadSetting("ESCDELAY"))), clock);
   const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
   SystemSpeaker speaker(console, *tones, clock);
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   }
   // The printer is chosen before the screen is taken, so a destination that
   // cannot work (a PDF font without every glyph) is reported plainly.
-  const char* setting = std::getenv("KORVEX_PRINTER");
+  const char* setting = ReadSetting("KORVEX_PRINTER");
   const std::string_view destination = setting != nullptr ? setting : "";
   SteadyClock clock;
   JobLog job_log;

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include "app/settings.h"
 
 namespace korvex {
 namespace {
@@ -82,6 +85,34 @@ TEST(InfoOptionsTest, HelpNamesTheOptionTheFilesAndThePrinterSettings) {
         "appended", "|command", "/bin/sh -c"}) {
     EXPECT_NE(output.find(needed), std::string::npos) << needed;
   }
+}
+
+// Every setting of the table is listed, in at most two lines that fit the
+// terminal, and the text points to the manual page.
+TEST(InfoOptionsTest, HelpListsEverySettingInAtMostTwoLines) {
+  std::string output;
+  ASSERT_TRUE(Answer({"--help"}, output));
+  std::vector<std::string> lines;
+  std::istringstream text(output);
+  for (std::string line; std::getline(text, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    lines.push_back(line);
+  }
+  for (const Setting& setting : kSettings) {
+    SCOPED_TRACE(std::string(setting.name));
+    const std::string tag = "  " + std::string(setting.name) + " ";
+    auto first = std::find_if(lines.begin(), lines.end(),
+                              [&tag](const std::string& line) { return line.starts_with(tag); });
+    ASSERT_NE(first, lines.end());
+    const auto rest = std::find_if(first + 1, lines.end(), [](const std::string& line) {
+      return !line.starts_with(std::string(26, ' '));
+    });
+    EXPECT_LE(rest - first, 2);
+    std::string joined;
+    for (auto line = first; line != rest; ++line) joined += " " + line->substr(26);
+    EXPECT_EQ(joined.substr(1), setting.summary);
+  }
+  EXPECT_NE(output.find("man korvex"), std::string::npos);
 }
 
 TEST(InfoOptionsTest, OutputThatTakesNothingExitsOneWithAMessage) {

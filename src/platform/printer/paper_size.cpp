@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/settings.h"
+
 namespace korvex {
 namespace {
 
@@ -81,9 +83,9 @@ std::optional<PaperSize> PaperNamed(std::string_view name) {
 
 PaperSources PaperSourcesFromEnvironment() {
   PaperSources sources;
-  sources.korvex_paper = std::getenv("KORVEX_PAPER");
-  sources.papersize = std::getenv("PAPERSIZE");
-  sources.paperconf = std::getenv("PAPERCONF");
+  sources.korvex_paper = ReadSetting("KORVEX_PAPER");
+  sources.papersize = ReadSetting("PAPERSIZE");
+  sources.paperconf = ReadSetting("PAPERCONF");
   return sources;
 }
 

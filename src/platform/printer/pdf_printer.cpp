@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/product.h"
+#include "app/settings.h"
 #include "platform/error_numbers.h"
 #include "platform/printer/line_printer_model.h"
 #include "platform/printer/pdf_renderer.h"
@@ -237,8 +238,8 @@ bool NamesPdfFile(std::string_view setting) {
 PdfSetup PdfSetupFromEnvironment() {
   PdfSetup setup;
   setup.paper = ChoosePaper(PaperSourcesFromEnvironment());
-  setup.font = std::make_shared<const PrinterFont>(std::getenv("KORVEX_FONT"));
-  setup.creation_date = CreationDateFrom(std::getenv("SOURCE_DATE_EPOCH"));
+  setup.font = std::make_shared<const PrinterFont>(ReadSetting("KORVEX_FONT"));
+  setup.creation_date = CreationDateFrom(ReadSetting("SOURCE_DATE_EPOCH"));
   return setup;
 }
 

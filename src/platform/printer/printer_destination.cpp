@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/settings.h"
 #include "platform/printer/pdf_printer.h"
 
 namespace korvex {
@@ -34,7 +35,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
 
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock,
                                                       std::vector<std::string> data_files) {
-  return MakePrinterDestination(setting, PrinterTimeout(std::getenv("KORVEX_PRINTER_TIMEOUT")),
+  return MakePrinterDestination(setting, PrinterTimeout(ReadSetting("KORVEX_PRINTER_TIMEOUT")),
                                 clock, std::move(data_files));
 }
 

@@ -7,6 +7,8 @@
 #include <cwchar>
 #include <string>
 
+#include "app/settings.h"
+
 namespace korvex {
 namespace {
 
@@ -31,7 +33,7 @@ std::optional<char32_t> LocaleDecode(unsigned char byte) {
 }  // namespace
 
 bool NoColourWanted() {
-  const char* setting = std::getenv("NO_COLOR");
+  const char* setting = ReadSetting("NO_COLOR");
   return setting != nullptr && setting[0] != '\0';
 }
 
