@@ -56,7 +56,9 @@ std::string AsciiOnly(char32_t code_point) {
 struct Terminal {
   WriterOptions options;
   bool utf8 = true;
-  std::array<TerminalModel::Pen, 32 * 8> pens;  // by foreground * 8 + background
+  // By foreground * 16 + background; backgrounds above 7 are those of
+  // blocks drawn by their colour.
+  std::array<TerminalModel::Pen, 32 * 16> pens;
 };
 
 Terminal MakeTerminal(int kind, ColourDepth depth) {
@@ -79,9 +81,9 @@ Terminal MakeTerminal(int kind, ColourDepth depth) {
   terminal.options.depth = depth;
   terminal.options.glyphs = korvex::MakeGlyphTable(glyphs);
   for (int fg = 0; fg < 32; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
+    for (int bg = 0; bg < 16; ++bg) {
       bool ok = false;
-      terminal.pens[fg * 8 + bg] = TerminalModel::PenOf(korvex::SgrParameters(fg, bg, depth), ok);
+      terminal.pens[fg * 16 + bg] = TerminalModel::PenOf(korvex::SgrParameters(fg, bg, depth), ok);
       Check(ok);
     }
   }
@@ -89,17 +91,19 @@ Terminal MakeTerminal(int kind, ColourDepth depth) {
 }
 
 const Terminal& TerminalFor(std::uint8_t choice) {
-  static const std::array<std::unique_ptr<Terminal>, 12> terminals = [] {
-    std::array<std::unique_ptr<Terminal>, 12> made;
-    const ColourDepth depths[] = {ColourDepth::kNone, ColourDepth::kEight, ColourDepth::kSixteen};
+  constexpr int kDepths = 5;
+  static const std::array<std::unique_ptr<Terminal>, 4 * kDepths> terminals = [] {
+    std::array<std::unique_ptr<Terminal>, 4 * kDepths> made;
+    const ColourDepth depths[] = {ColourDepth::kNone, ColourDepth::kEight, ColourDepth::kSixteen,
+                                  ColourDepth::k256, ColourDepth::kDirect};
     for (int kind = 0; kind < 4; ++kind) {
-      for (int d = 0; d < 3; ++d) {
-        made[kind * 3 + d] = std::make_unique<Terminal>(MakeTerminal(kind, depths[d]));
+      for (int d = 0; d < kDepths; ++d) {
+        made[kind * kDepths + d] = std::make_unique<Terminal>(MakeTerminal(kind, depths[d]));
       }
     }
     return made;
   }();
-  return *terminals[(choice & 3) * 3 + (choice >> 2) % 3];
+  return *terminals[(choice & 3) * kDepths + (choice >> 2) % kDepths];
 }
 
 class Session {
@@ -160,7 +164,10 @@ class Session {
     Check(shown.length == glyph.bytes.size());
     for (std::size_t k = 0; k < shown.length; ++k) Check(shown.bytes[k] == glyph.bytes[k]);
     Check(shown.line_drawing == glyph.alternate);
-    Check(shown.pen == terminal_.pens[cell.fg * 8 + cell.bg]);
+    // A block drawn by its colour is a blank on its foreground colour.
+    const int fg = glyph.filled ? cell.fg & 15 : cell.fg;
+    const int bg = glyph.filled ? cell.fg & 15 : cell.bg;
+    Check(shown.pen == terminal_.pens[fg * 16 + bg]);
   }
 
   const Terminal& terminal_;

@@ -26,8 +26,11 @@ class TerminalModel {
   static constexpr int kColumns = 80;
 
   struct Pen {
-    std::int8_t fg = -1;  // ANSI 0-7, 8-15 for 90-97; -1 default
-    std::int8_t bg = -1;
+    // ANSI 0-7, 8-15 for 90-97 and 100-107; 0x100 + n for entry n of the
+    // 256-colour palette; 0x1000000 + 0xRRGGBB for a 24-bit colour; -1
+    // default.
+    std::int32_t fg = -1;
+    std::int32_t bg = -1;
     bool bold = false;
     bool blink = false;
     bool reverse = false;
@@ -216,13 +219,52 @@ class TerminalModel {
     return false;
   }
 
+  // The next number of SGR `parameters`, removed from them; -1 when there
+  // is none or it is not a number of at most three digits.
+  KORVEX_FUZZ_YARDSTICK static int TakeNumber(std::string_view& parameters) {
+    if (parameters.empty()) return -1;
+    const std::size_t semicolon = parameters.find(';');
+    const std::string_view part = parameters.substr(0, semicolon);
+    parameters.remove_prefix(semicolon == std::string_view::npos ? parameters.size()
+                                                                 : semicolon + 1);
+    if (part.empty() || part.size() > 3) return -1;
+    int n = 0;
+    for (const char digit : part) {
+      if (digit < '0' || digit > '9') return -1;
+      n = n * 10 + (digit - '0');
+    }
+    return n;
+  }
+
+  // The colour after 38 or 48: 5;n or 2;r;g;b. -1 when malformed.
+  KORVEX_FUZZ_YARDSTICK static std::int32_t TakeExtendedColour(std::string_view& parameters) {
+    const int kind = TakeNumber(parameters);
+    if (kind == 5) {
+      const int index = TakeNumber(parameters);
+      return index >= 0 && index <= 255 ? 0x100 + index : -1;
+    }
+    if (kind != 2) return -1;
+    std::int32_t rgb = 0;
+    for (int k = 0; k < 3; ++k) {
+      const int level = TakeNumber(parameters);
+      if (level < 0 || level > 255) return -1;
+      rgb = (rgb << 8) | level;
+    }
+    return 0x1000000 + rgb;
+  }
+
   KORVEX_FUZZ_YARDSTICK static bool ApplySgr(Pen& pen, std::string_view parameters) {
     for (;;) {
-      const std::size_t semicolon = parameters.find(';');
-      const std::string_view part = parameters.substr(0, semicolon);
-      if (part.size() > 3) return false;
-      int n = 0;
-      for (const char digit : part) n = n * 10 + (digit - '0');
+      const bool last = parameters.find(';') == std::string_view::npos;
+      const int n = TakeNumber(parameters);
+      if (n < 0) return false;
+      if (n == 38 || n == 48) {
+        const std::int32_t colour = TakeExtendedColour(parameters);
+        if (colour < 0) return false;
+        (n == 38 ? pen.fg : pen.bg) = colour;
+        if (parameters.empty()) return true;
+        continue;
+      }
       if (n == 0) {
         pen = Pen{};
       } else if (n == 1) {
@@ -232,16 +274,17 @@ class TerminalModel {
       } else if (n == 7) {
         pen.reverse = true;
       } else if (n >= 30 && n <= 37) {
-        pen.fg = static_cast<std::int8_t>(n - 30);
+        pen.fg = n - 30;
       } else if (n >= 90 && n <= 97) {
-        pen.fg = static_cast<std::int8_t>(n - 90 + 8);
+        pen.fg = n - 90 + 8;
       } else if (n >= 40 && n <= 47) {
-        pen.bg = static_cast<std::int8_t>(n - 40);
+        pen.bg = n - 40;
+      } else if (n >= 100 && n <= 107) {
+        pen.bg = n - 100 + 8;
       } else {
         return false;
       }
-      if (semicolon == std::string_view::npos) return true;
-      parameters.remove_prefix(semicolon + 1);
+      if (last) return true;
     }
   }
 

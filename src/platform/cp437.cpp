@@ -77,12 +77,6 @@ std::string Utf8(char32_t cp) {
   return out;
 }
 
-std::string Cp437ToUtf8(std::string_view text) {
-  std::string out;
-  for (const char ch : text) out += Utf8(Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
-  return out;
-}
-
 std::string Utf8ToCp437(std::string_view text) {
   std::string out;
   std::size_t i = 0;

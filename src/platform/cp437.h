@@ -16,8 +16,6 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
 // UTF-8 encoding of one code point.
 std::string Utf8(char32_t code_point);
-// A code page 437 text as UTF-8 glyphs.
-std::string Cp437ToUtf8(std::string_view text);
 // A UTF-8 text as code page 437; code points without a glyph become '?'.
 std::string Utf8ToCp437(std::string_view text);
 

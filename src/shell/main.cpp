@@ -53,6 +53,12 @@ std::string TerminalProblem(const TerminalCaps& caps) {
   return {};
 }
 
+// The row where the console's next line starts: the cursor's row, or the
+// one below when the cursor is not at the start of its row.
+int NextLineRow(const Console& console) {
+  return console.column() == 1 ? console.row() : console.row() + 1;
+}
+
 // The print job in progress, as the summary at the end names it.
 std::string JobName(const Program& program) {
   return program.print_job == PrintJob::kOrderForm ? "order form" : "manual";
@@ -68,13 +74,14 @@ void WriteJobSummary(const JobLog& log) {
 // its exit status.
 int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& clock,
                   std::unique_ptr<PrinterDevice> device, JobLog& job_log) {
-  const bool no_colour = NoColourWanted();
+  const ColourDepth depth = DepthFor(caps, ColourSettingsFromEnvironment());
   Terminal tty(STDIN_FILENO, STDOUT_FILENO);
-  TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, no_colour)),
+  TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, depth)),
                           caps.enable_line_drawing);
   Console console(&display);
-  TerminalKeyboard keyboard(STDIN_FILENO, console,
-                            KeyDecoder(DecoderOptionsFor(caps, ReadSetting("ESCDELAY"))), clock);
+  TerminalKeyboard keyboard(
+      STDIN_FILENO, console, KeyDecoder(DecoderOptionsFor(caps, ReadSetting("ESCDELAY"))), clock,
+      {[&display] { return display.ShowsNotice(); }, [&display] { display.Bell(); }});
   const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
   SystemSpeaker speaker(console, *tones, clock);
 
@@ -87,12 +94,12 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& 
     printer.Close();
   });
   Program program{console, keyboard, speaker, printer, files, trap};
-  program.monochrome_adapter = caps.colours < 8 || no_colour;
+  program.monochrome_adapter = depth == ColourDepth::kNone;
   program.command_tail = CommandTail(argc, argv);
   job_log.set_job_namer([&program] { return JobName(program); });
 
-  SetSignalHooks({[&display] { display.Release(); }, [&display] { display.Acquire(); },
-                  [&display] { display.Resized(); }});
+  const auto release = [&display, &console] { display.Release(NextLineRow(console)); };
+  SetSignalHooks({release, [&display] { display.Acquire(); }, [&display] { display.Resized(); }});
   int status = 0;
   std::string failure;
   display.Acquire();
@@ -110,7 +117,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& 
   files.CloseAllFiles();
   printer.Close();
   console.Flush();
-  display.Release();
+  release();
   SetSignalHooks({});
   WriteJobSummary(job_log);
   if (!failure.empty()) std::cerr << "korvex: " << failure << "\n";

@@ -80,8 +80,32 @@ std::string Utf8(char32_t code_point) {
 }
 
 int PcColourOfPaletteIndex(int index) {
+  if (index >= 16) {
+    for (int colour = 0; colour < 16; ++colour) {
+      if (kNearestPaletteEntries[colour] == index) return colour;
+    }
+  }
   if (index < 0 || index > 15) return kOtherColour;
   return (index & 0b1010) | ((index & 1) << 2) | ((index >> 2) & 1);
+}
+
+int PcColourOfRgb(int rgb) {
+  for (int colour = 0; colour < 16; ++colour) {
+    if (kPcRgb[colour] == rgb) return colour;
+  }
+  return kOtherColour;
+}
+
+std::ostream& operator<<(std::ostream& out, const SentColour& colour) {
+  switch (colour.kind) {
+    case SentColour::Kind::kDefault:
+      return out << "default";
+    case SentColour::Kind::kPalette:
+      return out << "palette " << colour.value;
+    case SentColour::Kind::kRgb:
+      return out << "rgb #" << std::hex << colour.value << std::dec;
+  }
+  return out;
 }
 
 EmulatedScreen::EmulatedScreen(int columns, int rows, std::function<void(std::string_view)> reply)
@@ -117,8 +141,10 @@ int EmulatedScreen::PcColour(const void* colour_in) const {
     return kDefaultColour;
   }
   if (VTERM_COLOR_IS_INDEXED(&colour)) return PcColourOfPaletteIndex(colour.indexed.idx);
-  // A colour given as red, green and blue counts when it is one of the
-  // palette's sixteen.
+  // A colour given as red, green and blue counts when it is one of the PC's
+  // own or one of the palette's sixteen.
+  const SentColour sent = Sent(colour_in);
+  if (const int pc = PcColourOfRgb(sent.value); pc != kOtherColour) return pc;
   for (int index = 0; index < 16; ++index) {
     VTermColor palette;
     vterm_state_get_palette_color(state_, index, &palette);
@@ -126,6 +152,13 @@ int EmulatedScreen::PcColour(const void* colour_in) const {
     if (SameRgb(palette, colour)) return PcColourOfPaletteIndex(index);
   }
   return kOtherColour;
+}
+
+SentColour EmulatedScreen::Sent(const void* colour_in) const {
+  const VTermColor& colour = *static_cast<const VTermColor*>(colour_in);
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return {};
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return SentColour::Palette(colour.indexed.idx);
+  return SentColour::Rgb((colour.rgb.red << 16) | (colour.rgb.green << 8) | colour.rgb.blue);
 }
 
 ScreenCell EmulatedScreen::Cell(int row, int column) const {
@@ -156,6 +189,8 @@ ScreenCell EmulatedScreen::CellOf(const void* raw_in) const {
   }
   cell.foreground = PcColour(&raw.fg);
   cell.background = PcColour(&raw.bg);
+  cell.sent_foreground = Sent(&raw.fg);
+  cell.sent_background = Sent(&raw.bg);
   cell.bold = raw.attrs.bold != 0;
   cell.blink = raw.attrs.blink != 0;
   cell.reverse = raw.attrs.reverse != 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +19,30 @@ namespace korvex::e2e {
 inline constexpr int kDefaultColour = -1;  // the terminal's own default
 inline constexpr int kOtherColour = -2;    // outside the 16 palette colours
 
+// A colour as the program sent it: the terminal's default, an entry of its
+// palette (0-255), or red, green and blue levels (0xRRGGBB).
+struct SentColour {
+  enum class Kind { kDefault, kPalette, kRgb };
+  Kind kind = Kind::kDefault;
+  int value = 0;
+  static SentColour Palette(int index) { return {Kind::kPalette, index}; }
+  static SentColour Rgb(int rgb) { return {Kind::kRgb, rgb}; }
+  friend bool operator==(const SentColour&, const SentColour&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const SentColour& colour);
+
 // One character cell of the emulated terminal, rows and columns from 1.
+// `foreground` and `background` are the PC colours the cell shows: 0-15
+// for the sixteen palette colours, the palette entries nearest the PC's
+// colours and the PC's own colours in 24 bits; kDefaultColour or
+// kOtherColour otherwise.
 struct ScreenCell {
   char32_t code_point = U' ';  // an erased cell reads as a blank
   std::string text = " ";      // the same as UTF-8
   int foreground = kDefaultColour;
   int background = kDefaultColour;
+  SentColour sent_foreground;
+  SentColour sent_background;
   bool bold = false;
   bool blink = false;
   bool reverse = false;
@@ -32,8 +51,20 @@ struct ScreenCell {
 
 // The PC colour that the terminal shows for a palette index: the PC orders
 // the colour bits blue, green, red and the terminal red, green, blue, so the
-// two swap bits 0 and 2; bit 3 (bright) stays.
+// two swap bits 0 and 2; bit 3 (bright) stays. Entries 16-255 count when
+// they are the ones nearest a PC colour (see kNearestPaletteEntries).
 int PcColourOfPaletteIndex(int index);
+// The PC colour with these red, green and blue levels (0xRRGGBB), or
+// kOtherColour.
+int PcColourOfRgb(int rgb);
+
+// The 256-colour palette's entries nearest the PC's sixteen colours, and
+// the PC's colours as red, green and blue.
+inline constexpr int kNearestPaletteEntries[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                   240, 63, 83, 87, 203, 207, 227, 231};
+inline constexpr int kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // A terminal emulator (libvterm) fed with a program's output: a UTF-8 screen
 // with 16 colours and attributes, an alternate screen, scrollback and
@@ -79,6 +110,7 @@ class EmulatedScreen {
  private:
   friend struct EmulatedScreenEvents;
   int PcColour(const void* colour) const;
+  SentColour Sent(const void* colour) const;
   ScreenCell CellOf(const void* raw) const;
 
   VTerm* vterm_ = nullptr;

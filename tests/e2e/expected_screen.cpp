@@ -28,17 +28,20 @@ constexpr int kBrightWhite = 15;
 }  // namespace
 
 int ShownForeground(const ScreenCell& cell, Rendering rendering) {
-  if (rendering == Rendering::kColours) return cell.foreground;
+  const int foreground = cell.foreground == kDefaultColour ? kLightGrey : cell.foreground;
+  if (rendering == Rendering::kColours) return foreground;
   if (rendering == Rendering::kEightColours) {
-    const bool brightened = cell.bold && cell.foreground >= 0 && cell.foreground < 8;
-    return brightened ? cell.foreground + 8 : cell.foreground;
+    const bool brightened = cell.bold && foreground >= 0 && foreground < 8;
+    return brightened ? foreground + 8 : foreground;
   }
   if (cell.reverse) return kBlack;
   return cell.bold ? kBrightWhite : kLightGrey;
 }
 
 int ShownBackground(const ScreenCell& cell, Rendering rendering) {
-  if (rendering != Rendering::kAttributes) return cell.background;
+  if (rendering != Rendering::kAttributes) {
+    return cell.background == kDefaultColour ? kBlack : cell.background;
+  }
   return cell.reverse ? kLightGrey : kBlack;
 }
 

@@ -20,9 +20,11 @@ inline constexpr int kAnyColour = -100;
 // both on the terminal's own colours).
 enum class Rendering { kColours, kEightColours, kAttributes };
 
-// The PC colours a cell shows under `rendering`. With eight colours a bold
-// foreground is the bright one; with attributes a plain cell reads as light
-// grey on black, bold as bright white, reverse as black on light grey.
+// The PC colours a cell shows under `rendering`. The terminal's own
+// colours stand for the PC's default pair, light grey on black. With eight
+// colours a bold foreground is the bright one; with attributes a plain cell
+// reads as light grey on black, bold as bright white, reverse as black on
+// light grey.
 int ShownForeground(const ScreenCell& cell, Rendering rendering);
 int ShownBackground(const ScreenCell& cell, Rendering rendering);
 

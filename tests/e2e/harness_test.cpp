@@ -43,7 +43,15 @@ TEST(PaletteTest, TerminalIndexesMapBackToPcColours) {
                         {13, 13},
                         {14, 11},
                         {15, 15},
-                        {16, kOtherColour}};
+                        // The 256-colour palette's entries nearest the PC's colours.
+                        {16, 0},
+                        {19, 1},
+                        {130, 6},
+                        {248, 7},
+                        {240, 8},
+                        {231, 15},
+                        {17, kOtherColour},
+                        {255, kOtherColour}};
   for (const Case& c : cases) {
     EXPECT_EQ(PcColourOfPaletteIndex(c.index), c.pc) << "palette index " << c.index;
   }

@@ -153,14 +153,16 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
   for (const GoldenCell& want : golden.cells) {
     if (want.row < first_row || want.row > last_row) continue;
     const ScreenCell got = t.Cell(want.row - shift, want.column);
+    const int got_foreground = ShownForeground(got, Rendering::kColours);
+    const int got_background = ShownBackground(got, Rendering::kColours);
     // A blank's foreground cannot be seen.
-    const bool same = got.text == want.glyph && got.background == want.background &&
-                      (want.glyph == " " || got.foreground == want.foreground);
+    const bool same = got.text == want.glyph && got_background == want.background &&
+                      (want.glyph == " " || got_foreground == want.foreground);
     if (same || ++count > 20) continue;
     differences += "  row " + std::to_string(want.row) + ", column " + std::to_string(want.column) +
                    ": want \"" + want.glyph + "\" " + std::to_string(want.foreground) + " on " +
                    std::to_string(want.background) + ", got \"" + got.text + "\" " +
-                   std::to_string(got.foreground) + " on " + std::to_string(got.background) + "\n";
+                   std::to_string(got_foreground) + " on " + std::to_string(got_background) + "\n";
   }
   if (count == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << count << " cells differ from " << golden.path << ":\n"
@@ -178,10 +180,11 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
     for (int column = 1; column <= t.columns(); ++column) {
       if (in_golden[static_cast<std::size_t>((row - 1) * t.columns() + column - 1)]) continue;
       const ScreenCell cell = t.Cell(row, column);
-      if (cell.text != " " || cell.background != background) {
+      const int shown_background = ShownBackground(cell, Rendering::kColours);
+      if (cell.text != " " || shown_background != background) {
         return ::testing::AssertionFailure()
                << "row " << row << ", column " << column << " holds \"" << cell.text << "\" on "
-               << cell.background << ", not a blank on " << background << "; screen:\n"
+               << shown_background << ", not a blank on " << background << "; screen:\n"
                << t.Dump();
       }
     }

@@ -14,8 +14,8 @@ namespace korvex::testing {
 
 std::string RowText(const ScreenBuffer& screen, int row) {
   std::string text;
-  for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(screen.at(row, c).ch);
-  return Cp437ToUtf8(text);
+  for (int c = 1; c <= kColumns; ++c) text += Utf8(Cp437ToUnicode(screen.at(row, c).ch));
+  return text;
 }
 
 std::string RowForegrounds(const ScreenBuffer& screen, int row) {

@@ -2,6 +2,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/terminal/key_table.h"
@@ -91,7 +92,19 @@ std::optional<std::string> KeyDecoder::Next(KeyTime now) {
   if (!HasKey(now)) return std::nullopt;
   std::string key = std::move(keys_.front());
   keys_.pop_front();
+  dropping_ = false;
   return key;
+}
+
+bool KeyDecoder::TakeOverflow() { return std::exchange(overflow_bell_, false); }
+
+void KeyDecoder::Keep(std::string key) {
+  if (keys_.size() < kTypeAheadKeys) {
+    keys_.push_back(std::move(key));
+    return;
+  }
+  if (!dropping_) overflow_bell_ = true;
+  dropping_ = true;
 }
 
 bool KeyDecoder::HasKey(KeyTime now) {
@@ -109,7 +122,7 @@ void KeyDecoder::Decode(KeyTime now) {
     const bool final = now >= *Deadline();
     const Step step = DecodeOne(pending_, final);
     if (step.partial) return;
-    if (!step.key.empty()) keys_.push_back(step.key);
+    if (!step.key.empty()) Keep(step.key);
     const std::size_t length = std::min(std::max<std::size_t>(step.length, 1), pending_.size());
     pending_.erase(0, length);
     bytes_decoded_ += length;
@@ -144,12 +157,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool final) co
     if (inner.key.size() == 2) return {false, inner.length + 1, inner.key};
     return {false, 1, "\x1b"};
   }
-  // Alt+letter arrives as Esc and the letter together; an Esc that has
-  // waited out the delay was a key of its own.
-  if (const auto letter = LetterScanCode(second); letter && !final) {
-    return {false, 2, ExtendedKey(*letter)};
-  }
-  return {false, 1, "\x1b"};  // Esc; what follows is a key of its own
+  // Esc and then a character: tmux and GNU screen hold an Esc until the
+  // next key and pass both on together, and no screen takes an Alt key, so
+  // the character is a key of its own.
+  return {false, 1, "\x1b"};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeControlSequence(std::string_view bytes, bool final) const {

@@ -29,8 +29,10 @@ std::string ExtendedKey(int scan_code);
 // scan code for an extended key. Escape sequences of xterm, VT220, rxvt,
 // the Linux console and PuTTY are decoded from one table, with modifier
 // parameters ignored; a partial sequence waits at most `escape_delay` for
-// the rest, so a lone Esc is delivered once that time has passed. Keys are
-// kept in the order they were typed until they are taken.
+// the rest, so a lone Esc is delivered once that time has passed. Esc
+// followed by a character is two keys. Keys are kept in the order they
+// were typed until they are taken, at most 15 of them, as in the PC's
+// keyboard buffer; further keys are dropped.
 class KeyDecoder {
  public:
   struct Options {
@@ -43,6 +45,9 @@ class KeyDecoder {
     std::vector<KeySequence> extra_sequences;
   };
 
+  // How many keys wait at most, as in the PC's keyboard buffer.
+  static constexpr std::size_t kTypeAheadKeys = 15;
+
   KeyDecoder() : KeyDecoder(Options{}) {}
   explicit KeyDecoder(Options options);
 
@@ -51,6 +56,10 @@ class KeyDecoder {
   // The next key typed, if one is complete at `now`.
   std::optional<std::string> Next(KeyTime now);
   bool HasKey(KeyTime now);
+  // True once when keys have been dropped because the buffer was full; it
+  // becomes true again only after a key has been taken since, so a flood of
+  // keys asks for one bell.
+  bool TakeOverflow();
   // When the partial sequence now waiting will be given up; nothing when
   // no partial sequence waits.
   std::optional<KeyTime> Deadline() const;
@@ -67,6 +76,7 @@ class KeyDecoder {
   };
 
   void Decode(KeyTime now);
+  void Keep(std::string key);
   Step DecodeOne(std::string_view bytes, bool final) const;
   Step DecodeEscape(std::string_view bytes, bool final) const;
   Step DecodeControlSequence(std::string_view bytes, bool final) const;
@@ -82,6 +92,8 @@ class KeyDecoder {
   KeyTime last_feed_{};
   std::deque<std::string> keys_;
   std::size_t bytes_decoded_ = 0;
+  bool dropping_ = false;       // the buffer was full when the last key came
+  bool overflow_bell_ = false;  // keys were dropped since TakeOverflow
 };
 
 }  // namespace korvex

@@ -73,20 +73,4 @@ const std::vector<KeySequence>& BuiltInKeySequences() {
   return table;
 }
 
-std::optional<int> LetterScanCode(char letter) {
-  // The three letter rows of the PC keyboard and the scan code each starts with.
-  struct Row {
-    std::string_view letters;
-    int first;
-  };
-  static constexpr Row kRows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
-  const char lower =
-      (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
-  for (const Row& row : kRows) {
-    const auto at = row.letters.find(lower);
-    if (at != std::string_view::npos) return row.first + static_cast<int>(at);
-  }
-  return std::nullopt;
-}
-
 }  // namespace korvex

@@ -1,7 +1,6 @@
 // The table of extended keys and their escape sequences.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
@@ -29,8 +28,5 @@ inline constexpr int kShiftTab = 15;
 // The escape sequences of xterm, VT220, rxvt, the Linux console and PuTTY
 // for the extended keys, in their plain form (no modifier parameter).
 const std::vector<KeySequence>& BuiltInKeySequences();
-
-// The scan code of the letter key `letter` (either case), for Alt+letter.
-std::optional<int> LetterScanCode(char letter);
 
 }  // namespace korvex

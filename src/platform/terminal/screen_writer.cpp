@@ -4,29 +4,36 @@
 #include <array>
 #include <cstring>
 
+#include "platform/terminal/terminal_codes.h"
+
 namespace korvex {
 namespace {
 
-constexpr char kCsi[] = "\x1b[";
+constexpr int kLightGrey = 7;
+constexpr int kBlack = 0;
+constexpr int kDepths = 5;
+// SGR parameters of the terminal's own colours and no attributes.
 const std::string kResetPen = "0";
 
-// The SGR parameters of a cell's colours. They are worked out once for
-// every foreground (0-31) on every background (0-7) at every colour depth:
-// a whole screen asks for them 2,000 times.
-const std::string& CellSgr(const Cell& cell, ColourDepth depth) {
-  using Table = std::array<std::string, 32 * 8>;
-  static const std::array<Table, 3> tables = [] {
-    std::array<Table, 3> made;
-    for (const ColourDepth d : {ColourDepth::kNone, ColourDepth::kEight, ColourDepth::kSixteen}) {
+// The SGR parameters of a foreground (0-31) on a background (0-15, above 7
+// only for a block drawn by its colour). They are worked out once for every
+// pair at every colour depth: a whole screen asks for them 2,000 times.
+const std::string& ColourSgr(int foreground, int background, ColourDepth depth) {
+  using Table = std::array<std::string, 32 * 16>;
+  static const std::array<Table, kDepths> tables = [] {
+    std::array<Table, kDepths> made;
+    for (int d = 0; d < kDepths; ++d) {
       for (int fg = 0; fg < 32; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) {
-          made[static_cast<std::size_t>(d)][fg * 8 + bg] = SgrParameters(fg, bg, d);
+        for (int bg = 0; bg < 16; ++bg) {
+          made[static_cast<std::size_t>(d)][static_cast<std::size_t>(fg * 16 + bg)] =
+              SgrParameters(fg, bg, static_cast<ColourDepth>(d));
         }
       }
     }
     return made;
   }();
-  return tables[static_cast<std::size_t>(depth)][(cell.fg & 31) * 8 + (cell.bg & 7)];
+  return tables[static_cast<std::size_t>(depth)]
+               [static_cast<std::size_t>((foreground & 31) * 16 + (background & 15))];
 }
 
 // Rows that have not changed are passed over whole.
@@ -35,15 +42,11 @@ bool SameRow(const ScreenBuffer& a, const ScreenBuffer& b, int row) {
   return std::memcmp(&a.at(row, 1), &b.at(row, 1), sizeof(Cell) * kColumns) == 0;
 }
 
-bool IsSgr(const std::string& sequence) {
-  return sequence.starts_with(kCsi) && sequence.ends_with('m');
-}
-
 }  // namespace
 
 ScreenWriter::ScreenWriter(WriterOptions options)
     : options_(std::move(options)),
-      line_drawing_resets_with_pen_(IsSgr(options_.enter_line_drawing)) {}
+      line_drawing_resets_with_pen_(IsRendition(options_.enter_line_drawing)) {}
 
 void ScreenWriter::Invalidate() {
   shown_.reset();
@@ -53,19 +56,29 @@ void ScreenWriter::Invalidate() {
   line_drawing_.reset();
 }
 
-std::string ScreenWriter::Update(const ScreenBuffer& screen) {
+void ScreenWriter::UseTerminalColoursForDefaultPair(bool on) {
+  terminal_colours_for_default_pair_ = on;
+  Invalidate();
+}
+
+std::string ScreenWriter::Update(const ScreenBuffer& screen, int rows) {
   std::string out;
-  if (!shown_) {
+  const bool cleared = !shown_;
+  if (cleared) {
     SetPen(out, kResetPen);
-    out += "\x1b[H\x1b[2J";
+    out += Code(TerminalCode::kCursorHome);
+    out += Code(TerminalCode::kClearScreen);
     cursor_row_ = 1;
     cursor_column_ = 1;
   }
-  for (int row = 1; row <= kRows; ++row) {
-    if (shown_ && SameRow(*shown_, screen, row)) continue;
+  for (int row = 1; row <= rows && row <= kRows; ++row) {
+    if (!cleared && SameRow(*shown_, screen, row)) continue;
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.at(row, column);
-      if (!shown_ || shown_->at(row, column) != cell) AppendCell(out, row, column, cell);
+      if (!cleared && shown_->at(row, column) == cell) continue;
+      const Look look = LookOf(cell);
+      if (cleared && ShownByAClear(look)) continue;
+      AppendCell(out, row, column, look);
     }
   }
   shown_ = screen;
@@ -78,17 +91,34 @@ std::string ScreenWriter::ResetAttributes() {
     out += options_.exit_line_drawing;
   }
   line_drawing_ = false;
-  out += "\x1b[0m";
+  out += Code(TerminalCode::kResetAttributes);
   pen_ = &kResetPen;
   return out;
 }
 
-void ScreenWriter::AppendCell(std::string& out, int row, int column, const Cell& cell) {
-  if (row != cursor_row_ || column != cursor_column_) MoveTo(out, row, column);
-  SetPen(out, CellSgr(cell, options_.depth));
+ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
   const Glyph& glyph = options_.glyphs[IsInvisible(cell.fg, cell.bg) ? ' ' : cell.ch];
-  SetLineDrawing(out, glyph.alternate);
-  out += glyph.bytes;
+  int foreground = cell.fg;
+  int background = cell.bg;
+  if (glyph.filled) foreground = background = cell.fg & 15;
+  const bool blank = glyph.bytes == " " && !glyph.alternate;
+  if (terminal_colours_for_default_pair_ && background == kBlack &&
+      (blank || foreground == kLightGrey)) {
+    return {&kResetPen, &glyph};
+  }
+  return {&ColourSgr(foreground, background, options_.depth), &glyph};
+}
+
+// A cleared terminal shows blanks in its own colours.
+bool ScreenWriter::ShownByAClear(const Look& look) const {
+  return *look.sgr == kResetPen && look.glyph->bytes == " " && !look.glyph->alternate;
+}
+
+void ScreenWriter::AppendCell(std::string& out, int row, int column, const Look& look) {
+  if (row != cursor_row_ || column != cursor_column_) MoveTo(out, row, column);
+  SetPen(out, *look.sgr);
+  SetLineDrawing(out, look.glyph->alternate);
+  out += look.glyph->bytes;
   // Past the last column the terminal's cursor is left alone: the next
   // cell is always reached by an explicit position.
   cursor_column_ = column == kColumns ? 0 : column + 1;
@@ -96,7 +126,7 @@ void ScreenWriter::AppendCell(std::string& out, int row, int column, const Cell&
 }
 
 void ScreenWriter::MoveTo(std::string& out, int row, int column) {
-  out += kCsi + std::to_string(row) + ";" + std::to_string(column) + "H";
+  out += CursorTo(row, column);
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -105,9 +135,7 @@ void ScreenWriter::SetPen(std::string& out, const std::string& sgr) {
   // The same colours come from the same table entry; other entries can
   // still give the same parameters.
   if (pen_ != nullptr && (pen_ == &sgr || *pen_ == sgr)) return;
-  out += kCsi;
-  out += sgr;
-  out += 'm';
+  out += Rendition(sgr);
   pen_ = &sgr;
   if (line_drawing_resets_with_pen_) line_drawing_.reset();
 }

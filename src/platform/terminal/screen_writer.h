@@ -28,22 +28,36 @@ class ScreenWriter {
  public:
   explicit ScreenWriter(WriterOptions options = {});
 
-  // The bytes that make the terminal show `screen`. After Invalidate (and
-  // at first) they clear the terminal and draw every cell.
-  std::string Update(const ScreenBuffer& screen);
+  // The bytes that make the terminal show rows 1 to `rows` of `screen`.
+  // After Invalidate (and at first) they clear the terminal and draw every
+  // cell that a cleared terminal does not already show.
+  std::string Update(const ScreenBuffer& screen, int rows = kRows);
   // Forgets what the terminal shows: it was cleared or changed outside.
   void Invalidate();
+  // From now on the PC's default pair, light grey on black, and blanks on
+  // black are shown in the terminal's own colours, as the screen is left
+  // to the shell; otherwise every cell shows the PC's colours. The next
+  // update draws the whole screen.
+  void UseTerminalColoursForDefaultPair(bool on);
   // The bytes that leave the line-drawing set and reset the attributes.
   std::string ResetAttributes();
 
  private:
-  void AppendCell(std::string& out, int row, int column, const Cell& cell);
+  // How one cell is shown: its SGR parameters and glyph.
+  struct Look {
+    const std::string* sgr;
+    const Glyph* glyph;
+  };
+  Look LookOf(const Cell& cell) const;
+  bool ShownByAClear(const Look& look) const;
+  void AppendCell(std::string& out, int row, int column, const Look& look);
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const std::string& sgr);
   void SetLineDrawing(std::string& out, bool on);
 
   WriterOptions options_;
   bool line_drawing_resets_with_pen_ = false;
+  bool terminal_colours_for_default_pair_ = false;
   std::optional<ScreenBuffer> shown_;
   int cursor_row_ = 0;  // 0 when not known
   int cursor_column_ = 0;

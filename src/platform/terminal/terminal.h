@@ -39,9 +39,6 @@ class Terminal : public TerminalPort {
   void EnterProgramMode() override;
   void RestoreMode() override;
 
-  int input_fd() const { return input_fd_; }
-  int output_fd() const { return output_fd_; }
-
  private:
   int input_fd_;
   int output_fd_;

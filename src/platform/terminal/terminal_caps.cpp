@@ -19,6 +19,8 @@ std::string StringCap(const char* name) {
   return value;
 }
 
+bool FlagCap(const char* name) { return ::tigetflag(const_cast<char*>(name)) > 0; }
+
 std::vector<KeySequence> KeySequencesOf() {
   struct Named {
     const char* name;
@@ -65,6 +67,7 @@ TerminalCaps ReadTerminalCaps(int fd) {
   caps.described = true;
   const int colours = ::tigetnum(const_cast<char*>("colors"));
   caps.colours = colours < 0 ? 0 : colours;
+  caps.direct_colour = FlagCap("RGB") || FlagCap("Tc");
   caps.can_move_cursor = !StringCap("cup").empty();
   ReadLineDrawing(caps);
   caps.key_sequences = KeySequencesOf();

@@ -15,6 +15,8 @@ struct TerminalCaps {
   // False when TERM names no known terminal; the rest are then defaults.
   bool described = false;
   int colours = 8;
+  // The description says the terminal takes 24-bit colours (RGB or Tc).
+  bool direct_colour = false;
   bool can_move_cursor = true;
   // The locale's character set is UTF-8.
   bool utf8 = true;

@@ -4,18 +4,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/terminal/terminal_codes.h"
+
 namespace korvex {
 namespace {
 
-constexpr char kAutowrapOff[] = "\x1b[?7l";
-constexpr char kAutowrapOn[] = "\x1b[?7h";
-constexpr char kHideCursor[] = "\x1b[?25l";
-constexpr char kShowCursor[] = "\x1b[?25h";
-constexpr char kClear[] = "\x1b[0m\x1b[H\x1b[2J";
-
-std::string CursorTo(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+// The fewest rows that show a screen whose last row holds only background.
+constexpr int kFewestRows = kRows - 1;
 
 // `text` broken at blanks into lines of at most `width` characters.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
@@ -38,6 +33,23 @@ std::vector<std::string> WrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// A cell shows a character when it holds one other than a blank in a colour
+// other than its background.
+bool ShowsCharacter(const Cell& cell) {
+  const bool blank = cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;
+  return !blank && (cell.fg & 15) != cell.bg;
+}
+
+// The last row holds something visible: a character, or a background that
+// differs from the row above it.
+bool LastRowShowsSomething(const ScreenBuffer& screen) {
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell& cell = screen.at(kRows, column);
+    if (ShowsCharacter(cell) || cell.bg != screen.at(kRows - 1, column).bg) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(TerminalPort& port, ScreenWriter writer,
@@ -48,8 +60,8 @@ TerminalDisplay::TerminalDisplay(TerminalPort& port, ScreenWriter writer,
 
 void TerminalDisplay::Present(const ScreenBuffer& screen) {
   latest_ = screen;
-  if (!acquired_ || TooSmall()) return;
-  const std::string bytes = writer_.Update(screen);
+  if (!acquired_) return;
+  const std::string bytes = Redraw();
   if (!bytes.empty()) port_.Write(bytes);
 }
 
@@ -57,64 +69,93 @@ void TerminalDisplay::Acquire() {
   port_.EnterProgramMode();
   acquired_ = true;
   size_ = port_.Size();
-  writer_.Invalidate();
-  port_.Write(enable_line_drawing_ + kAutowrapOff + kHideCursor + Redraw());
+  writer_.UseTerminalColoursForDefaultPair(false);
+  notice_shown_ = false;
+  port_.Write(enable_line_drawing_ + std::string(Code(TerminalCode::kAutowrapOff)) +
+              std::string(Code(TerminalCode::kHideCursor)) + Redraw());
 }
 
-void TerminalDisplay::Release() {
+void TerminalDisplay::Release(int cursor_row) {
   if (!acquired_) return;
-  const int prompt_row = TooSmall() ? size_->rows + 1 : PromptRow();
-  const std::string to_prompt = prompt_row <= kRows && !TooSmall()
-                                    ? CursorTo(prompt_row, 1)
-                                    : CursorTo(prompt_row - 1, 1) + "\r\n";
-  port_.Write(writer_.ResetAttributes() + to_prompt + kAutowrapOn + kShowCursor);
+  std::string bytes;
+  int prompt_row = 1;
+  if (notice_shown_ || !latest_) {
+    bytes = writer_.ResetAttributes() + std::string(Code(TerminalCode::kCursorHome)) +
+            std::string(Code(TerminalCode::kClearScreen));
+  } else {
+    writer_.UseTerminalColoursForDefaultPair(true);
+    bytes = writer_.Update(*latest_, ShownRows());
+    bytes += writer_.ResetAttributes();
+    prompt_row = std::max(PromptRow(), cursor_row);
+  }
+  const int terminal_rows = size_ ? size_->rows : kRows;
+  if (prompt_row <= terminal_rows) {
+    bytes += CursorTo(prompt_row, 1);
+  } else {
+    bytes += CursorTo(terminal_rows, 1) + std::string(Code(TerminalCode::kNewLine));
+  }
+  port_.Write(bytes + std::string(Code(TerminalCode::kAutowrapOn)) +
+              std::string(Code(TerminalCode::kShowCursor)));
   port_.RestoreMode();
   acquired_ = false;
+  notice_shown_ = false;
 }
 
 void TerminalDisplay::Resized() {
   if (!acquired_) return;
   size_ = port_.Size();
   writer_.Invalidate();
+  notice_shown_ = false;
   const std::string bytes = Redraw();
   if (!bytes.empty()) port_.Write(bytes);
 }
 
-void TerminalDisplay::Bell() { port_.Write("\a"); }
+void TerminalDisplay::Bell() { port_.Write(Code(TerminalCode::kBell)); }
 
-// A cell shows something when its background is not black or it holds a
-// character in a colour other than its background.
+// The first row below everything the screen shows: a cell shows something
+// when its background is not black or it shows a character.
 int TerminalDisplay::PromptRow() const {
-  if (!latest_) return 1;
-  for (int row = kRows; row >= 1; --row) {
+  for (int row = ShownRows(); row >= 1; --row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = latest_->at(row, column);
-      const bool visible_character = cell.ch != ' ' && cell.ch != 0 && (cell.fg & 15) != cell.bg;
-      if (cell.bg != 0 || visible_character) return row + 1;
+      if (cell.bg != 0 || ShowsCharacter(cell)) return row + 1;
     }
   }
   return 1;
 }
 
 bool TerminalDisplay::TooSmall() const {
-  return size_ && (size_->rows < kRows || size_->columns < kColumns);
+  if (!size_) return false;
+  if (size_->columns < kColumns || size_->rows < kFewestRows) return true;
+  return size_->rows < kRows && latest_ && LastRowShowsSomething(*latest_);
 }
 
+int TerminalDisplay::ShownRows() const { return size_ ? std::min(size_->rows, kRows) : kRows; }
+
+// The notice while the window is too small, once; the screen otherwise,
+// drawn whole when it replaces the notice.
 std::string TerminalDisplay::Redraw() {
-  if (TooSmall()) return Notice();
-  return latest_ ? writer_.Update(*latest_) : std::string();
+  if (TooSmall()) return notice_shown_ ? std::string() : Notice();
+  if (notice_shown_) {
+    writer_.Invalidate();
+    notice_shown_ = false;
+  }
+  return latest_ ? writer_.Update(*latest_, ShownRows()) : std::string();
 }
 
-std::string TerminalDisplay::Notice() const {
+std::string TerminalDisplay::Notice() {
   const std::string text = "KORVEX needs a window of at least " + std::to_string(kColumns) + " x " +
                            std::to_string(kRows) + " characters; this one is " +
                            std::to_string(size_->columns) + " x " + std::to_string(size_->rows) +
                            ". Please enlarge it.";
-  std::string bytes = kClear;
+  std::string bytes = writer_.ResetAttributes() + std::string(Code(TerminalCode::kCursorHome)) +
+                      std::string(Code(TerminalCode::kClearScreen));
   const auto lines = WrapWords(text, size_->columns);
   for (int i = 0; i < static_cast<int>(lines.size()) && i < size_->rows; ++i) {
     bytes += CursorTo(i + 1, 1) + lines[static_cast<std::size_t>(i)];
   }
+  writer_.Invalidate();
+  notice_shown_ = true;
   return bytes;
 }
 

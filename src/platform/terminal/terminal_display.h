@@ -13,7 +13,9 @@ namespace korvex {
 // Shows the program's 80 x 25 screen at the top left of the terminal. It
 // keeps the latest screen, so that a window too small for it gets a notice
 // instead and the whole screen comes back once the window is large enough.
-// Each present is one write of only the cells that changed.
+// A window of 24 rows is large enough while row 25 shows nothing but the
+// background of the rows above it. Each present is one write of only the
+// cells that changed.
 class TerminalDisplay : public Display {
  public:
   TerminalDisplay(TerminalPort& port, ScreenWriter writer, std::string enable_line_drawing = {});
@@ -21,26 +23,29 @@ class TerminalDisplay : public Display {
   void Present(const ScreenBuffer& screen) override;
 
   // Takes the terminal: program mode, autowrap off, cursor hidden, and the
-  // latest screen drawn whole (also after a suspension).
+  // latest screen drawn whole in the PC's colours (also after a suspension).
   void Acquire();
-  // Gives the terminal back showing the last screen: colours reset, cursor
-  // at the start of the first row below everything the screen shows (so the
-  // shell's prompt stands under an error screen's text without scrolling
-  // it away), autowrap on, cursor visible, the terminal's own settings
-  // restored.
-  void Release();
+  // Gives the terminal back showing the last screen, its light grey on
+  // black in the terminal's own colours, with the cursor at column 1 of
+  // `cursor_row` (where the program's cursor left the next line) or of the
+  // first row below everything the screen shows, whichever is lower; so the
+  // shell's prompt stands under the screen's text without scrolling it
+  // away. A notice is cleared, not left. Then autowrap on, cursor visible,
+  // the terminal's own settings restored.
+  void Release(int cursor_row = 1);
   // The window's size may have changed: the whole screen is drawn again, or
   // the notice while the window is too small.
   void Resized();
   // Sounds the terminal's bell.
   void Bell();
-
-  bool acquired() const { return acquired_; }
+  // True while the "too small" notice covers the screen.
+  bool ShowsNotice() const { return notice_shown_; }
 
  private:
   bool TooSmall() const;
+  int ShownRows() const;
   int PromptRow() const;
-  std::string Notice() const;
+  std::string Notice();
   std::string Redraw();
 
   TerminalPort& port_;
@@ -49,6 +54,7 @@ class TerminalDisplay : public Display {
   std::optional<ScreenBuffer> latest_;
   std::optional<WindowSize> size_;
   bool acquired_ = false;
+  bool notice_shown_ = false;
 };
 
 }  // namespace korvex

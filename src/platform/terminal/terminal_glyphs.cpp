@@ -147,10 +147,7 @@ std::string LineDrawingCandidates(unsigned char code) {
     case 0xB2:
       return "a";
     case 0xDB:
-    case 0xDC:
-    case 0xDD:
-    case 0xDE:
-    case 0xDF:
+      return "0";
     case 0xFE:
       return "0a";
     case 0xF8:
@@ -188,6 +185,26 @@ std::string LineDrawingCandidates(unsigned char code) {
   }
 }
 
+// A block character that no line-drawing character stands for, drawn by
+// colour alone: the full block as a blank in its colour, a half block as
+// the nearer of a blank and a full block. A half block is read by its upper
+// or left half, so a panel's shadow (a lower half block above full blocks,
+// upper half blocks below the panel) becomes a whole-cell shadow one row
+// lower, the way it looks from a distance.
+std::optional<Glyph> BlockByColour(unsigned char code) {
+  switch (code) {
+    case 0xDB:  // full block
+    case 0xDF:  // upper half
+    case 0xDD:  // left half
+      return Glyph{" ", false, true};
+    case 0xDC:  // lower half
+    case 0xDE:  // right half
+      return Glyph{" "};
+    default:
+      return std::nullopt;
+  }
+}
+
 std::map<char, char> ParsePairs(std::string_view pairs) {
   std::map<char, char> map;
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) map[pairs[i]] = pairs[i + 1];
@@ -209,6 +226,7 @@ Glyph LocaleGlyph(unsigned char code, const GlyphOptions& options,
       return {std::string(1, found->second), true};
     }
   }
+  if (const auto block = BlockByColour(code)) return *block;
   const auto sides = BoxSides(code);
   return {std::string(1, sides ? BoxStandIn(*sides) : kStandIns[code])};
 }

@@ -10,10 +10,13 @@ namespace korvex {
 
 // What the terminal is sent for one code page 437 character: printable
 // bytes only, never a control character; `alternate` when they must be
-// sent in the terminal's line-drawing character set.
+// sent in the terminal's line-drawing character set; `filled` when the
+// bytes are a blank to be shown on the cell's foreground colour (a block
+// character drawn by its colour alone).
 struct Glyph {
   std::string bytes;
   bool alternate = false;
+  bool filled = false;
   friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
@@ -32,7 +35,7 @@ struct GlyphOptions {
 
 // The bytes for each of the 256 codes: the UTF-8 glyph; or, in a locale
 // that is not UTF-8, the locale's own character, a line-drawing character,
-// or a plain ASCII stand-in.
+// a block drawn by colour, or a plain ASCII stand-in.
 GlyphTable MakeGlyphTable(const GlyphOptions& options);
 
 // True when every byte is printable on a terminal with a single-byte

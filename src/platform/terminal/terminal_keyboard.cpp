@@ -36,6 +36,17 @@ void TerminalKeyboard::Prepare() {
 void TerminalKeyboard::ReadTyped() {
   const std::string bytes = ReadAvailable(input_fd_);
   if (!bytes.empty()) decoder_.Feed(bytes, Now());
+  if (decoder_.TakeOverflow()) Bell();
+  DropRefusedKeys();
+}
+
+void TerminalKeyboard::DropRefusedKeys() {
+  if (!refusal_.refusing || !refusal_.refusing()) return;
+  while (decoder_.Next(Now())) Bell();
+}
+
+void TerminalKeyboard::Bell() {
+  if (refusal_.bell) refusal_.bell();
 }
 
 // Sleeps until the terminal has input, a signal has arrived, or a partial

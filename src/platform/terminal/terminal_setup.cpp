@@ -32,19 +32,29 @@ std::optional<char32_t> LocaleDecode(unsigned char byte) {
 
 }  // namespace
 
-bool NoColourWanted() {
-  const char* setting = ReadSetting("NO_COLOR");
-  return setting != nullptr && setting[0] != '\0';
+ColourSettings ColourSettingsFromEnvironment() {
+  const auto variable = [](SettingName name) {
+    const char* value = ReadSetting(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  return {!variable("NO_COLOR").empty(), variable("COLORTERM"), variable("KORVEX_COLOURS")};
 }
 
-ColourDepth DepthFor(int colours, bool no_colour) {
-  if (no_colour || colours < 8) return ColourDepth::kNone;
-  return colours < 16 ? ColourDepth::kEight : ColourDepth::kSixteen;
+ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings) {
+  if (settings.no_colour) return ColourDepth::kNone;
+  if (settings.chosen == "16") return ColourDepth::kSixteen;
+  if (settings.chosen == "256") return ColourDepth::k256;
+  if (settings.chosen == "direct") return ColourDepth::kDirect;
+  if (caps.colours < 8) return ColourDepth::kNone;
+  const bool direct = settings.colour_term == "truecolor" || settings.colour_term == "24bit";
+  if (direct || caps.direct_colour) return ColourDepth::kDirect;
+  if (caps.colours >= 256) return ColourDepth::k256;
+  return caps.colours < 16 ? ColourDepth::kEight : ColourDepth::kSixteen;
 }
 
-WriterOptions WriterOptionsFor(const TerminalCaps& caps, bool no_colour) {
+WriterOptions WriterOptionsFor(const TerminalCaps& caps, ColourDepth depth) {
   WriterOptions options;
-  options.depth = DepthFor(caps.colours, no_colour);
+  options.depth = depth;
   GlyphOptions glyphs;
   glyphs.utf8 = caps.utf8;
   if (!caps.utf8) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_writer.h"
@@ -9,14 +10,27 @@
 
 namespace korvex {
 
-// True when NO_COLOR is set and not empty: the user wants no colours.
-bool NoColourWanted();
+// What the environment says about colours.
+struct ColourSettings {
+  bool no_colour = false;  // NO_COLOR is set and not empty: no colours at all
+  // COLORTERM: "truecolor" or "24bit" when the terminal takes 24-bit colours.
+  std::string colour_term;
+  // KORVEX_COLOURS: "16", "256" or "direct" chooses the colours; anything
+  // else leaves the choice to the terminal.
+  std::string chosen;
+};
 
-// How many colours to use on a terminal with `colours` colours.
-ColourDepth DepthFor(int colours, bool no_colour);
+// The colour settings of this process's environment.
+ColourSettings ColourSettingsFromEnvironment();
+
+// How to show colours on this terminal: none with NO_COLOR or on a terminal
+// of fewer than 8 colours; otherwise KORVEX_COLOURS when it names a choice,
+// else 24-bit colour when the terminal says it takes it, the 256-colour
+// palette when it has one, and the ANSI colours otherwise.
+ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings);
 
 // The screen writer for this terminal and locale.
-WriterOptions WriterOptionsFor(const TerminalCaps& caps, bool no_colour);
+WriterOptions WriterOptionsFor(const TerminalCaps& caps, ColourDepth depth);
 
 // The key decoder for this terminal and locale; `escape_delay` is the
 // ESCDELAY setting (milliseconds), when given.

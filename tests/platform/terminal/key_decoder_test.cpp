@@ -70,15 +70,16 @@ const Case kCases[] = {
     {"old_xterm_ss3_modifier", "\x1bO5P", {Ext(59)}},
     {"rxvt_ctrl_and_shift_editing", "\x1b[3^\x1b[2$\x1b[5@", {Ext(83), Ext(82), Ext(73)}},
     {"meta_prefixed_arrow", "\x1b\x1b[A", {Ext(72)}},
-    // Alt+letter gives the letter key's scan code.
-    {"alt_letters",
-     "\x1bq\x1bP\x1b"
-     "a\x1bL\x1bz\x1bM",
-     {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
-    {"alt_non_letter_is_esc_then_the_key",
+    // Esc and a character in one read (tmux and GNU screen pass them on
+    // together) are Esc and then that key.
+    {"esc_then_letters",
+     "\x1bm\x1bP\x1b"
+     "a",
+     {"\x1b", "m", "\x1b", "P", "\x1b", "a"}},
+    {"esc_then_digit_or_blank",
      "\x1b"
-     "1",
-     {"\x1b", "1"}},
+     "1\x1b ",
+     {"\x1b", "1", "\x1b", " "}},
     // Sequences the table does not know give nothing, and what follows survives.
     {"unknown_csi_dropped", "\x1b[99~x", {"x"}},
     {"focus_report_dropped", "\x1b[Iq", {"q"}},
@@ -207,6 +208,29 @@ TEST(KeyDecoderTest, KeysBeforeAPartialSequenceAreDeliveredAtOnce) {
   EXPECT_EQ(decoder.Next(milliseconds(0)), "b");
   EXPECT_FALSE(decoder.Next(milliseconds(0)));
   EXPECT_EQ(decoder.Next(milliseconds(30)), "\x1b");
+}
+
+TEST(KeyDecoderTest, AtMostFifteenKeysWaitAndAFloodAsksForOneBell) {
+  KeyDecoder decoder;
+  decoder.Feed(std::string(2000, 'q') + "x", milliseconds(0));
+  EXPECT_TRUE(decoder.TakeOverflow());
+  EXPECT_FALSE(decoder.TakeOverflow());
+  decoder.Feed("OP", milliseconds(1));  // still full: dropped, no new bell
+  EXPECT_FALSE(decoder.TakeOverflow());
+  std::vector<std::string> keys;
+  while (auto key = decoder.Next(milliseconds(2))) keys.push_back(*key);
+  EXPECT_EQ(keys, std::vector<std::string>(KeyDecoder::kTypeAheadKeys, "q"));
+
+  // Once a key has been taken there is room again; the next flood rings again.
+  decoder.Feed("abc", milliseconds(3));
+  EXPECT_FALSE(decoder.TakeOverflow());
+  decoder.Feed(std::string(20, 'z'), milliseconds(4));
+  EXPECT_TRUE(decoder.TakeOverflow());
+  EXPECT_EQ(decoder.Next(milliseconds(5)), "a");
+  decoder.Feed("y", milliseconds(6));
+  EXPECT_FALSE(decoder.TakeOverflow());  // one place was free for it
+  decoder.Feed("w", milliseconds(7));
+  EXPECT_TRUE(decoder.TakeOverflow());
 }
 
 TEST(KeyDecoderTest, SequencesFromTheTerminalDescriptionAreDecoded) {

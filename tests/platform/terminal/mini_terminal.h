@@ -1,6 +1,7 @@
 // MiniTerminal: a small terminal model for the screen writer's output.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,7 +18,10 @@ namespace korvex::testing {
 class MiniTerminal {
  public:
   struct Pen {
-    int fg = -1;  // ANSI 0-7, 8-15 for 90-97; -1 default
+    // ANSI 0-7, 8-15 for 90-97 (100-107 for backgrounds), Palette(n) for
+    // an entry of the 256-colour palette, Direct(rgb) for a 24-bit colour;
+    // -1 default.
+    int fg = -1;
     int bg = -1;
     bool bold = false;
     bool blink = false;
@@ -29,6 +33,9 @@ class MiniTerminal {
     std::string text = " ";
     Pen pen;
   };
+
+  static constexpr int Palette(int index) { return 0x1000 + index; }
+  static constexpr int Direct(int rgb) { return 0x1000000 | rgb; }
 
   MiniTerminal(int rows, int columns, bool deferred_wrap = true)
       : rows_(rows),
@@ -169,9 +176,32 @@ class MiniTerminal {
     }
   }
 
+  // The colour that 38 or 48 introduces at `numbers[at]`: 5;n or 2;r;g;b.
+  // Moves `at` to its last number; nullopt when malformed.
+  std::optional<int> ExtendedColour(const std::vector<int>& numbers, std::size_t& at) {
+    if (at + 2 < numbers.size() && numbers[at + 1] == 5) {
+      at += 2;
+      return Palette(numbers[at]);
+    }
+    if (at + 4 < numbers.size() && numbers[at + 1] == 2) {
+      const int rgb = (numbers[at + 2] << 16) | (numbers[at + 3] << 8) | numbers[at + 4];
+      at += 4;
+      return Direct(rgb);
+    }
+    return std::nullopt;
+  }
+
   void Sgr(const std::vector<int>& numbers) {
-    for (const int n : numbers) {
-      if (n == 0) {
+    for (std::size_t at = 0; at < numbers.size(); ++at) {
+      const int n = numbers[at];
+      if (n == 38 || n == 48) {
+        const auto colour = ExtendedColour(numbers, at);
+        if (!colour) {
+          faults_.push_back("SGR " + std::to_string(n) + " malformed");
+          return;
+        }
+        (n == 38 ? pen_.fg : pen_.bg) = *colour;
+      } else if (n == 0) {
         pen_ = Pen{-1, -1, false, false, false, pen_.line_drawing};
       } else if (n == 1) {
         pen_.bold = true;
@@ -185,6 +215,8 @@ class MiniTerminal {
         pen_.fg = n - 90 + 8;
       } else if (n >= 40 && n <= 47) {
         pen_.bg = n - 40;
+      } else if (n >= 100 && n <= 107) {
+        pen_.bg = n - 100 + 8;
       } else {
         faults_.push_back("SGR " + std::to_string(n));
       }

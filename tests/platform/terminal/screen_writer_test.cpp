@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/terminal/mini_terminal.h"
 #include "platform/cp437.h"
+#include "platform/terminal/mini_terminal.h"
 
 namespace korvex {
 namespace {
@@ -36,6 +36,7 @@ MiniTerminal::Pen ExpectedPen(const Cell& cell) {
   pen.fg = AnsiColour(cell.fg & 7) + (cell.fg & 8);
   pen.bg = AnsiColour(cell.bg & 7);
   pen.blink = (cell.fg & 16) != 0;
+  pen.bold = (cell.fg & 8) != 0;  // bright stands out in any theme
   return pen;
 }
 
@@ -204,6 +205,8 @@ const GlyphMode kGlyphModes[] = {
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenWriterGlyphs, ::testing::ValuesIn(kGlyphModes),
                          [](const auto& test) { return std::string(test.param.name); });
 
+const Glyph kFilled{" ", false, true};
+
 TEST(TerminalGlyphsTest, BoxesAndBlocksWithoutUtf8) {
   const GlyphTable ascii = MakeGlyphTable({false, {}, {}});
   const GlyphTable vt100 = MakeGlyphTable({false, {}, kXtermPairs});
@@ -214,19 +217,45 @@ TEST(TerminalGlyphsTest, BoxesAndBlocksWithoutUtf8) {
     Glyph vt100;
   };
   const Expect cases[] = {
-      {0xC4, {"-"}, {"q", true}}, {0xCD, {"="}, {"q", true}}, {0xB3, {"|"}, {"x", true}},
-      {0xBA, {"|"}, {"x", true}}, {0xC9, {"+"}, {"l", true}}, {0xBF, {"+"}, {"k", true}},
-      {0xC0, {"+"}, {"m", true}}, {0xBC, {"+"}, {"j", true}}, {0xC3, {"+"}, {"t", true}},
-      {0xB9, {"+"}, {"u", true}}, {0xCA, {"+"}, {"v", true}}, {0xD1, {"+"}, {"w", true}},
-      {0xCE, {"+"}, {"n", true}}, {0xB1, {"#"}, {"a", true}}, {0xDB, {"#"}, {"a", true}},
-      {0xDC, {"#"}, {"a", true}}, {0x82, {"e"}, {"e"}},       {0x01, {"o"}, {"o"}},
-      {0x00, {" "}, {" "}},       {0x7F, {"^"}, {"^"}},       {0xF8, {"o"}, {"f", true}},
+      {0xC4, {"-"}, {"q", true}},
+      {0xCD, {"="}, {"q", true}},
+      {0xB3, {"|"}, {"x", true}},
+      {0xBA, {"|"}, {"x", true}},
+      {0xC9, {"+"}, {"l", true}},
+      {0xBF, {"+"}, {"k", true}},
+      {0xC0, {"+"}, {"m", true}},
+      {0xBC, {"+"}, {"j", true}},
+      {0xC3, {"+"}, {"t", true}},
+      {0xB9, {"+"}, {"u", true}},
+      {0xCA, {"+"}, {"v", true}},
+      {0xD1, {"+"}, {"w", true}},
+      {0xCE, {"+"}, {"n", true}},
+      {0xB1, {"#"}, {"a", true}},
+      {0x82, {"e"}, {"e"}},
+      {0x01, {"o"}, {"o"}},
+      {0x00, {" "}, {" "}},
+      {0x7F, {"^"}, {"^"}},
+      {0xF8, {"o"}, {"f", true}},
+      // Blocks that the set lacks are drawn by colour: a full block, an
+      // upper and a left half as a blank in the block's colour, a lower and
+      // a right half as a blank.
+      {0xDB, kFilled, kFilled},
+      {0xDF, kFilled, kFilled},
+      {0xDD, kFilled, kFilled},
+      {0xDC, {" "}, {" "}},
+      {0xDE, {" "}, {" "}},
   };
   for (const Expect& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
     EXPECT_EQ(ascii[c.code], c.ascii);
     EXPECT_EQ(vt100[c.code], c.vt100);
   }
+  // A set with a solid block (tmux's, GNU screen's) draws the full block
+  // with it; its half blocks are still drawn by colour.
+  const GlyphTable tmux = MakeGlyphTable({false, {}, "00" + kXtermPairs});
+  EXPECT_EQ(tmux[0xDB], (Glyph{"0", true}));
+  EXPECT_EQ(tmux[0xDC], (Glyph{" "}));
+  EXPECT_EQ(tmux[0xDF], kFilled);
   // The locale's own characters come first where it has them.
   EXPECT_EQ(latin1[0x82], (Glyph{"\xe9"}));
   EXPECT_EQ(latin1[0xF8], (Glyph{"\xb0"}));
@@ -277,17 +306,30 @@ TEST(TerminalColoursTest, PcColoursMapToSgr) {
       {3, 6, kSixteen, "0;36;43"},
       {5, 2, kSixteen, "0;35;42"},
       {0, 7, kSixteen, "0;30;47"},
-      {14, 1, kSixteen, "0;93;44"},
-      {15, 0, kSixteen, "0;97;40"},
-      {9, 0, kSixteen, "0;94;40"},
-      {12, 0, kSixteen, "0;91;40"},
-      {8, 0, kSixteen, "0;90;40"},
+      // Sixteen colours: bright has its own colour and is bold as well.
+      {14, 1, kSixteen, "0;1;93;44"},
+      {15, 0, kSixteen, "0;1;97;40"},
+      {9, 0, kSixteen, "0;1;94;40"},
+      {12, 0, kSixteen, "0;1;91;40"},
+      {8, 0, kSixteen, "0;1;90;40"},
       {20, 1, kSixteen, "0;31;44;5"},
-      {31, 4, kSixteen, "0;97;41;5"},
+      {31, 4, kSixteen, "0;1;97;41;5"},
+      {0, 15, kSixteen, "0;30;107"},  // a bright block drawn by its colour
       // Eight colours: bright is bold.
       {14, 1, kEight, "0;1;33;44"},
       {7, 1, kEight, "0;37;44"},
       {25, 0, kEight, "0;1;34;40;5"},
+      {0, 15, kEight, "0;30;47"},
+      // 256 colours: the palette's fixed entries nearest the PC's colours,
+      // bright without bold.
+      {15, 7, k256, "0;38;5;231;48;5;248"},
+      {7, 1, k256, "0;38;5;248;48;5;19"},
+      {6, 8, k256, "0;38;5;130;48;5;240"},
+      {16, 0, k256, "0;38;5;16;48;5;16;5"},
+      // Direct colour: the PC's own.
+      {15, 7, kDirect, "0;38;2;255;255;255;48;2;170;170;170"},
+      {6, 1, kDirect, "0;38;2;170;85;0;48;2;0;0;170"},
+      {29, 8, kDirect, "0;38;2;255;85;255;48;2;85;85;85;5"},
       // No colours: reverse where the background is lighter, bold for bright.
       {7, 0, kNone, "0"},
       {15, 0, kNone, "0;1"},
@@ -306,6 +348,82 @@ TEST(TerminalColoursTest, PcColoursMapToSgr) {
     EXPECT_EQ(SgrParameters(c.fg, c.bg, c.depth), c.sgr)
         << "fg " << c.fg << " bg " << c.bg << " depth " << static_cast<int>(c.depth);
   }
+}
+
+TEST(TerminalColoursTest, NearestPaletteEntriesAreTheFixedOnes) {
+  const int expected[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                            240, 63, 83, 87, 203, 207, 227, 231};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(Nearest256(colour), expected[colour]) << colour;
+  }
+}
+
+TEST(ScreenWriterTest, ShowsOnlyTheRowsAskedFor) {
+  ScreenWriter writer;
+  MiniTerminal terminal(kRows - 1, kColumns);
+  terminal.Receive("\x1b[?7l");
+  ScreenBuffer screen = AllCodesScreen();
+  terminal.Receive(writer.Update(screen, kRows - 1));
+  screen.at(25, 5) = Cell{'!', 15, 4};
+  screen.at(24, 5) = Cell{'?', 15, 4};
+  terminal.Receive(writer.Update(screen, kRows - 1));
+  EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+  EXPECT_EQ(terminal.scrolls(), 0);
+  EXPECT_EQ(terminal.at(24, 5).text, "?");
+  EXPECT_EQ(terminal.at(24, 6).text, ".");  // row 25 was never drawn over row 24
+}
+
+TEST(ScreenWriterTest, BlocksWithoutAGlyphAreDrawnByTheirColour) {
+  WriterOptions options;
+  options.glyphs = MakeGlyphTable({false, {}, {}});
+  ScreenWriter writer(options);
+  ScreenBuffer screen;
+  // A shadow in black on blue: lower half, full block, upper half.
+  screen.at(2, 2) = Cell{0xDC, 0, 1};
+  screen.at(3, 2) = Cell{0xDB, 0, 1};
+  screen.at(4, 2) = Cell{0xDF, 0, 1};
+  screen.at(5, 2) = Cell{0xDB, 12, 1};
+  MiniTerminal terminal(kRows, kColumns);
+  terminal.Receive(writer.Update(screen), false);
+  const int blue = AnsiColour(1);
+  const int black = AnsiColour(0);
+  EXPECT_EQ(terminal.at(2, 2).pen.bg, blue);
+  EXPECT_EQ(terminal.at(3, 2).pen.bg, black);
+  EXPECT_EQ(terminal.at(4, 2).pen.bg, black);
+  EXPECT_EQ(terminal.at(5, 2).pen.bg, AnsiColour(4) + 8);
+  for (int row = 2; row <= 5; ++row) EXPECT_EQ(terminal.at(row, 2).text, " ") << row;
+}
+
+TEST(ScreenWriterTest, DefaultPairInTheTerminalsOwnColoursWhenAsked) {
+  WriterOptions options;
+  options.depth = ColourDepth::k256;
+  ScreenWriter writer(options);
+  ScreenBuffer screen;  // blanks, light grey on black
+  screen.at(1, 1) = Cell{'g', 7, 0};
+  screen.at(1, 2) = Cell{'w', 15, 0};
+  screen.at(1, 3) = Cell{'b', 7, 1};
+  screen.at(1, 4) = Cell{' ', 15, 0};
+  screen.at(1, 5) = Cell{'k', 23, 0};  // blinking
+  MiniTerminal terminal(kRows, kColumns);
+  terminal.Receive(writer.Update(screen));
+  EXPECT_EQ(terminal.at(1, 1).pen.fg, MiniTerminal::Palette(248));
+  EXPECT_EQ(terminal.at(1, 1).pen.bg, MiniTerminal::Palette(16));
+  EXPECT_EQ(terminal.at(9, 9).pen.bg, MiniTerminal::Palette(16));
+
+  writer.UseTerminalColoursForDefaultPair(true);
+  const std::string bytes = writer.Update(screen);
+  terminal.Receive(bytes);
+  EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+  EXPECT_EQ(terminal.at(1, 1).pen, MiniTerminal::Pen{});
+  EXPECT_EQ(terminal.at(1, 1).text, "g");
+  EXPECT_EQ(terminal.at(1, 4).pen, MiniTerminal::Pen{});
+  EXPECT_EQ(terminal.at(9, 9).pen, MiniTerminal::Pen{});
+  EXPECT_EQ(terminal.at(1, 2).pen.fg, MiniTerminal::Palette(231));
+  EXPECT_EQ(terminal.at(1, 2).pen.bg, MiniTerminal::Palette(16));
+  EXPECT_EQ(terminal.at(1, 3).pen.bg, MiniTerminal::Palette(19));
+  EXPECT_TRUE(terminal.at(1, 5).pen.blink);
+  // The blanks came from the clear: only the four characters were sent.
+  EXPECT_EQ(terminal.written().size(), 4U);
 }
 
 TEST(ScreenWriterTest, MonochromeTerminalGetsNoColours) {

@@ -130,6 +130,64 @@ TEST(TerminalDisplayTest, SmallWindowShowsANoticeUntilItIsLargeEnough) {
   EXPECT_EQ(port.screen.at(26, 1).text, " ");
 }
 
+// 80 x 24: rows 1 to 24 while row 25 holds only the background of the row
+// above it; the notice while it shows anything more.
+TEST(TerminalDisplayTest, TwentyFourRowsShowTheScreenWhileRowTwentyFiveIsBackground) {
+  FakePort port(kRows - 1, kColumns);
+  TerminalDisplay display(port, ScreenWriter());
+  display.Acquire();
+  ScreenBuffer screen = Filled(' ', 7, 1);
+  screen.at(1, 1).ch = 'T';
+  screen.at(24, 80).ch = 'E';
+  display.Present(screen);
+  EXPECT_FALSE(display.ShowsNotice());
+  EXPECT_EQ(port.screen.at(1, 1).text, "T");
+  EXPECT_EQ(port.screen.at(24, 80).text, "E");
+  EXPECT_EQ(port.screen.scrolls(), 0);
+  EXPECT_EQ(port.screen.faults(), std::vector<std::string>{});
+
+  struct Case {
+    const char* name;
+    Cell cell;
+    bool notice;
+  };
+  const Case cases[] = {
+      {"a blank in the background", Cell{' ', 15, 1}, false},
+      {"a character in its background's colour", Cell{'x', 1, 1}, false},
+      {"a character", Cell{'x', 7, 1}, true},
+      {"another background", Cell{' ', 7, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenBuffer changed = screen;
+    changed.at(25, 40) = c.cell;
+    display.Present(changed);
+    EXPECT_EQ(display.ShowsNotice(), c.notice);
+    const std::string top = ScreenText(port.screen, 1, kColumns);
+    EXPECT_EQ(top.find("at least 80 x 25") != std::string::npos, c.notice) << top;
+    // Back to background only: the screen is drawn whole again.
+    display.Present(screen);
+    EXPECT_FALSE(display.ShowsNotice());
+    EXPECT_TRUE(ScreenText(port.screen, 1, kColumns).starts_with("T "));
+    EXPECT_EQ(port.screen.at(24, 80).text, "E");
+  }
+  EXPECT_EQ(port.screen.scrolls(), 0);
+}
+
+TEST(TerminalDisplayTest, NoticeIsClearedWhenTheTerminalIsGivenBack) {
+  FakePort port(20, 60);
+  TerminalDisplay display(port, ScreenWriter());
+  display.Acquire();
+  display.Present(Filled('a', 7, 1));
+  ASSERT_TRUE(display.ShowsNotice());
+  display.Release(9);
+  for (int row = 1; row <= 20; ++row)
+    EXPECT_EQ(ScreenText(port.screen, row, 60), std::string(60, ' '));
+  EXPECT_EQ(port.screen.row(), 1);
+  EXPECT_EQ(port.screen.column(), 1);
+  EXPECT_FALSE(display.ShowsNotice());
+}
+
 TEST(TerminalDisplayTest, ResizeWhileLargeEnoughDrawsEverythingAgain) {
   FakePort port(kRows, kColumns);
   TerminalDisplay display(port, ScreenWriter());
@@ -159,6 +217,8 @@ TEST(TerminalDisplayTest, ReleaseLeavesTheLastScreenAndRestoresTheTerminal) {
     EXPECT_TRUE(port.screen.cursor_visible());
     EXPECT_EQ(port.screen.pen(), MiniTerminal::Pen{});
     EXPECT_EQ(port.screen.column(), 1);
+    // Light grey on black is left in the terminal's own colours.
+    EXPECT_EQ(port.screen.at(12, 12).pen, MiniTerminal::Pen{});
     if (rows == kRows) {
       // The line below the screen is made by scrolling it up by one.
       EXPECT_EQ(port.screen.scrolls(), 1);
@@ -174,20 +234,24 @@ TEST(TerminalDisplayTest, ReleaseLeavesTheLastScreenAndRestoresTheTerminal) {
   }
 }
 
-// The shell's prompt goes to the first row below what the last screen
-// shows, so an error screen ending on row 8 keeps all its rows in view.
+// The shell's prompt goes where the program's cursor left the next line, or
+// to the first row below what the last screen shows when that is lower, so
+// an error screen keeps all its rows in view and its empty last line.
 TEST(TerminalDisplayTest, ReleasePutsThePromptBelowWhatTheScreenShows) {
   struct Case {
     const char* name;
     int last_text_row;  // 0: nothing shown
     std::uint8_t fg;
+    int cursor_row;  // where the program's next line would start
     int expected_row;
   };
   const Case cases[] = {
-      {"cleared screen", 0, 7, 1},
-      {"error screen ending on row 8", 8, 7, 9},
-      {"text on row 24", 24, 7, 25},
-      {"text written in its own background shows nothing", 8, 0, 1},
+      {"cleared screen", 0, 7, 1, 1},
+      {"error screen ending on row 8", 8, 7, 1, 9},
+      {"text on row 24", 24, 7, 1, 25},
+      {"text written in its own background shows nothing", 8, 0, 1, 1},
+      {"the cursor left below the text", 6, 7, 8, 8},
+      {"the cursor left inside the text", 12, 7, 5, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +261,7 @@ TEST(TerminalDisplayTest, ReleasePutsThePromptBelowWhatTheScreenShows) {
     ScreenBuffer screen = Filled(' ', 7, 0);
     for (int row = 1; row <= c.last_text_row; ++row) screen.at(row, 3) = Cell{'x', c.fg, 0};
     display.Present(screen);
-    display.Release();
+    display.Release(c.cursor_row);
     EXPECT_EQ(port.screen.scrolls(), 0);
     EXPECT_EQ(port.screen.row(), c.expected_row);
     EXPECT_EQ(port.screen.column(), 1);

@@ -27,7 +27,9 @@ class TerminalKeyboardTest : public ::testing::Test {
  protected:
   TerminalKeyboardTest() {
     EXPECT_EQ(::pipe2(fds_, O_NONBLOCK | O_CLOEXEC), 0);
-    keyboard_ = std::make_unique<TerminalKeyboard>(fds_[0], console, KeyDecoder(), clock);
+    keyboard_ = std::make_unique<TerminalKeyboard>(
+        fds_[0], console, KeyDecoder(), clock,
+        KeyRefusal{[this] { return refusing; }, [this] { ++bells; }});
     console.Flush();
     display.presents = 0;
   }
@@ -48,6 +50,8 @@ class TerminalKeyboardTest : public ::testing::Test {
   SteadyClock clock;
   CountingDisplay display;
   Console console{&display};
+  bool refusing = false;  // as while the "too small" notice shows
+  int bells = 0;
 
  private:
   int fds_[2] = {-1, -1};
@@ -61,6 +65,25 @@ TEST_F(TerminalKeyboardTest, KeysTypedAheadComeInOrder) {
   EXPECT_EQ(keyboard().Poll(), "x");
   EXPECT_EQ(keyboard().Poll(), "\r");
   EXPECT_EQ(keyboard().Poll(), "");
+}
+
+TEST_F(TerminalKeyboardTest, KeysTypedWhileRefusedRingTheBellAndAreDropped) {
+  refusing = true;
+  Type("x\x1bOPm");
+  EXPECT_EQ(keyboard().Poll(), "");
+  EXPECT_EQ(bells, 3);
+  refusing = false;
+  Type("m");
+  EXPECT_EQ(keyboard().Poll(), "m");
+  EXPECT_EQ(bells, 3);
+}
+
+TEST_F(TerminalKeyboardTest, AFloodKeepsFifteenKeysAndRingsOnce) {
+  Type(std::string(500, 'q') + "X");
+  std::string taken;
+  for (std::string key; !(key = keyboard().Poll()).empty();) taken += key;
+  EXPECT_EQ(taken, std::string(KeyDecoder::kTypeAheadKeys, 'q'));
+  EXPECT_EQ(bells, 1);
 }
 
 TEST_F(TerminalKeyboardTest, PollShowsTheScreenOnlyWhenItChanged) {

@@ -18,18 +18,38 @@ TEST(TerminalSetupTest, EscapeDelaySetting) {
   }
 }
 
-TEST(TerminalSetupTest, ColourDepthFromTheTerminalAndNoColor) {
+TEST(TerminalSetupTest, ColourDepthFromTheTerminalAndTheEnvironment) {
   struct Case {
+    const char* name;
     int colours;
-    bool no_colour;
+    bool direct_colour;  // the description's RGB or Tc
+    ColourSettings settings;
     ColourDepth depth;
   };
   using enum ColourDepth;
-  const Case cases[] = {{256, false, kSixteen}, {16, false, kSixteen}, {88, false, kSixteen},
-                        {8, false, kEight},     {2, false, kNone},     {0, false, kNone},
-                        {256, true, kNone},     {8, true, kNone}};
+  const Case cases[] = {
+      {"256 colours", 256, false, {}, k256},
+      {"88 colours", 88, false, {}, kSixteen},
+      {"16 colours", 16, false, {}, kSixteen},
+      {"8 colours", 8, false, {}, kEight},
+      {"2 colours", 2, false, {}, kNone},
+      {"no colours", 0, false, {}, kNone},
+      {"RGB or Tc in the description", 256, true, {}, kDirect},
+      {"COLORTERM=truecolor", 256, false, {false, "truecolor", ""}, kDirect},
+      {"COLORTERM=24bit", 8, false, {false, "24bit", ""}, kDirect},
+      {"another COLORTERM", 256, false, {false, "yes", ""}, k256},
+      {"NO_COLOR", 256, true, {true, "truecolor", "direct"}, kNone},
+      {"KORVEX_COLOURS=16", 256, true, {false, "truecolor", "16"}, kSixteen},
+      {"KORVEX_COLOURS=256", 8, false, {false, "", "256"}, k256},
+      {"KORVEX_COLOURS=direct", 16, false, {false, "", "direct"}, kDirect},
+      {"KORVEX_COLOURS=direct without colours", 0, false, {false, "", "direct"}, kDirect},
+      {"KORVEX_COLOURS unknown", 256, false, {false, "", "many"}, k256},
+  };
   for (const Case& c : cases) {
-    EXPECT_EQ(DepthFor(c.colours, c.no_colour), c.depth) << c.colours << " " << c.no_colour;
+    TerminalCaps caps;
+    caps.colours = c.colours;
+    caps.direct_colour = c.direct_colour;
+    EXPECT_EQ(DepthFor(caps, c.settings), c.depth) << c.name;
   }
 }
 
@@ -39,9 +59,9 @@ TEST(TerminalSetupTest, LineDrawingIsUsedOnlyOutsideUtf8) {
   caps.enter_line_drawing = "\x1b(0";
   caps.exit_line_drawing = "\x1b(B";
   caps.utf8 = true;
-  EXPECT_EQ(WriterOptionsFor(caps, false).glyphs[0xC4], (Glyph{"\xe2\x94\x80"}));
+  EXPECT_EQ(WriterOptionsFor(caps, ColourDepth::kSixteen).glyphs[0xC4], (Glyph{"\xe2\x94\x80"}));
   caps.utf8 = false;
-  const WriterOptions options = WriterOptionsFor(caps, false);
+  const WriterOptions options = WriterOptionsFor(caps, ColourDepth::kSixteen);
   EXPECT_EQ(options.glyphs[0xC4], (Glyph{"q", true}));
   EXPECT_EQ(options.enter_line_drawing, "\x1b(0");
 }
