@@ -75,6 +75,11 @@ ExpectedScreen& ExpectedScreen::Blank(int row, int column, int length, int backg
              background);
 }
 
+ExpectedScreen& ExpectedScreen::ChangeCells(const CellChange& change) {
+  for (Expected& cell : cells_) change(cell.text, cell.foreground, cell.background);
+  return *this;
+}
+
 ::testing::AssertionResult ExpectedScreen::Matches(const Terminal& terminal,
                                                    Rendering rendering) const {
   return MatchesRows(terminal, 1, rows_, rendering);
@@ -96,7 +101,8 @@ ExpectedScreen& ExpectedScreen::Blank(int row, int column, int length, int backg
 
 ::testing::AssertionResult ExpectedScreen::Compare(const Terminal& terminal, int first, int last,
                                                    int shift, Rendering rendering) const {
-  if (terminal.columns() != columns_ || terminal.rows() != rows_) {
+  // A terminal with fewer rows is compared on the rows it has.
+  if (terminal.columns() != columns_ || last - shift > terminal.rows()) {
     return ::testing::AssertionFailure()
            << "the terminal is " << terminal.columns() << " x " << terminal.rows();
   }

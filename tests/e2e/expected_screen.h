@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +42,16 @@ class ExpectedScreen {
   ExpectedScreen& Put(int row, int column, std::string_view text, int foreground, int background);
   // Paints `length` blanks.
   ExpectedScreen& Blank(int row, int column, int length, int background);
+  // Changes every cell: `change` gets its glyph and colours and may alter them.
+  using CellChange = std::function<void(std::string& glyph, int& foreground, int& background)>;
+  ExpectedScreen& ChangeCells(const CellChange& change);
 
   // Compares every cell with the terminal; the failure lists the cells that
   // differ (the first twenty) and the screen as it is.
   ::testing::AssertionResult Matches(const Terminal& terminal,
                                      Rendering rendering = Rendering::kColours) const;
-  // The same, only on rows `first` to `last`.
+  // The same, only on rows `first` to `last` (which a shorter terminal
+  // must have).
   ::testing::AssertionResult MatchesRows(const Terminal& terminal, int first, int last,
                                          Rendering rendering = Rendering::kColours) const;
   // Compares with the screen as it stood before the terminal scrolled up

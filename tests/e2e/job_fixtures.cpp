@@ -203,6 +203,21 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
   return MatchesGolden(t, golden);
 }
 
+::testing::AssertionResult InTerminalColours(const Terminal& t, int first_row, int last_row) {
+  for (int row = first_row; row <= last_row; ++row) {
+    for (int column = 1; column <= t.columns(); ++column) {
+      const ScreenCell cell = t.Cell(row, column);
+      if (cell.sent_foreground != SentColour{} || cell.sent_background != SentColour{}) {
+        return ::testing::AssertionFailure()
+               << "row " << row << ", column " << column << " is " << cell.sent_foreground << " on "
+               << cell.sent_background << "; screen:\n"
+               << t.Dump();
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 bool ShowsTextAt(const Terminal& t, int row, int column, std::string_view text) {
   return t.TextAt(row, column, static_cast<int>(Glyphs(text).size())) == text;
 }

@@ -71,6 +71,10 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched = 
 // was, nothing scrolled away.
 ::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden);
 
+// Every cell of rows `first_row` to `last_row` in the terminal's own
+// colours, as the PC's default pair is left when the program ends.
+::testing::AssertionResult InTerminalColours(const Terminal& t, int first_row, int last_row);
+
 // Conditions to wait for.
 bool ShowsTextAt(const Terminal& t, int row, int column, std::string_view text);
 bool ShowsPrinterKindChoice(const Terminal& t);  // set-up screen, Laser / Other
