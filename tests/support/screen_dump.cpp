@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "support/cp437_text.h"
 
 namespace korvex::testing {
 
 std::string RowText(const ScreenBuffer& screen, int row) {
   std::string text;
-  for (int c = 1; c <= kColumns; ++c) text += Utf8(Cp437ToUnicode(screen.at(row, c).ch));
-  return text;
+  for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(screen.at(row, c).ch);
+  return Cp437ToUtf8(text);
 }
 
 std::string RowForegrounds(const ScreenBuffer& screen, int row) {

@@ -13,6 +13,7 @@
 
 #include "platform/cp437.h"
 #include "platform/printer/pdf_test_files.h"
+#include "support/cp437_text.h"
 
 namespace korvex {
 namespace {
@@ -93,7 +94,7 @@ TEST(PdfRendererTest, EveryCodePage437CharacterComesBackFromTheTextLayer) {
   Render(bytes, "a4", folder / "fixture.pdf");
 
   std::vector<std::string> expected;
-  for (const std::string& line : printed) expected.push_back(Cp437ToUtf8(line));
+  for (const std::string& line : printed) expected.push_back(testing::Cp437ToUtf8(line));
   expected[9] = "a       b       c";
   expected[10] = "under and Bold \xe2\x96\x88";
   EXPECT_EQ(PageText(folder / "fixture.pdf", "a4", 1), expected);
