@@ -348,7 +348,10 @@ TEST(PdfJobTest, TheSummaryFollowsAnErrorScreenThatEndsTheRun) {
   const GoldenScreen out_of_paper = ScreenGolden("tests/errors/golden/manual_out_of_paper.txt");
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
   EXPECT_TRUE(MatchesGolden(t, out_of_paper, 1, 6));
-  EXPECT_EQ(t.RowText(7).substr(0, 53), "korvex: order form printed to disk/form.pdf (2 pages)");
+  // Row 7 is the screen's own empty last line; the summary starts where the
+  // screen left the cursor.
+  EXPECT_EQ(t.RowText(7), std::string(80, ' '));
+  EXPECT_EQ(t.RowText(8).substr(0, 53), "korvex: order form printed to disk/form.pdf (2 pages)");
   EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"filler", "form.pdf"}));
 }
 
