@@ -52,7 +52,10 @@ bool NamesOtherThanRegularFile(const std::string& name) {
 
 // Opening never waits: the name is looked at first, so nothing but a
 // regular file is opened, and O_NONBLOCK covers a name that changes in
-// between (a FIFO then opens at once and is refused).
+// between (a FIFO then opens at once and is refused). The descriptor stays
+// non-blocking: a file on disk reads the same either way, while a kernel
+// file that looks regular but waits for data (/proc/kmsg) fails its read
+// (EAGAIN) instead of holding the program where no signal reaches it.
 std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
   if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
   int fd;
@@ -67,7 +70,6 @@ std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
   }
   auto file = std::make_unique<PosixFile>(fd);
   if (!IsRegularFile(fd)) RaiseError(kPathFileAccessError);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return file;
 }
 
