@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error_numbers.h"
@@ -248,7 +249,21 @@ TEST_F(DestinationTest, DeviceThatStopsTakingDataTimesOut) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
-  UseWithFakeTime(::ptsname(master));
+  // The kernel moves bytes on from the device's buffer a moment after they
+  // are written; on the fake clock such a late move would count as
+  // progress long after the write. So the device is filled first, until
+  // even after a pause it takes nothing more.
+  const std::string device_path = ::ptsname(master);
+  const int filler = ::open(device_path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(filler, 0);
+  const std::string block(512, 'x');
+  for (bool took_more = true; took_more;) {
+    took_more = false;
+    while (::write(filler, block.data(), block.size()) > 0) took_more = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::close(filler);
+  UseWithFakeTime(device_path);
   const Clock::Time start = fake_clock.Now();
   EXPECT_EQ(SendUntilFailure(*this, 100000), kDeviceTimeout);
   EXPECT_EQ(fake_clock.Now() - start, Clock::Time(kPrinterTimeout));
