@@ -109,7 +109,7 @@ void DrainSignalWake() {
 }
 
 void ActOnPendingSignals() {
-  if (g_termination != 0) throw ProgramEnd{128 + g_termination};
+  if (TerminationPending()) throw ProgramEnd{128 + g_termination};
   if (g_acting) return;
   g_acting = true;
   try {
@@ -122,5 +122,7 @@ void ActOnPendingSignals() {
 }
 
 void SetSignalHooks(SignalHooks hooks) { g_hooks = std::move(hooks); }
+
+bool TerminationPending() noexcept { return g_termination != 0; }
 
 }  // namespace korvex

@@ -29,6 +29,9 @@ void DrainSignalWake();
 // a resumption, a change of the window's size. The one wait (os/wait.h)
 // calls it after every wake.
 void ActOnPendingSignals();
+// True when a termination signal has arrived and the run is to end; for
+// waits that may not throw, so they can give up at once.
+bool TerminationPending() noexcept;
 
 // What the terminal does about the signals that concern it. The hooks run
 // inside ActOnPendingSignals, never in a signal handler.

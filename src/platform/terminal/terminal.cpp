@@ -7,13 +7,23 @@
 
 #include <cerrno>
 
+#include "platform/os/signals.h"
+#include "platform/os/wait.h"
+
 namespace korvex {
 namespace {
 
 // Waits until `fd` takes output again (it was made non-blocking elsewhere).
-void WaitUntilWritable(int fd) {
-  pollfd pfd{fd, POLLOUT, 0};
-  while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+// Returns false when a termination signal came first: a terminal that has
+// stopped reading must not hold the program deaf to Ctrl+C, SIGTERM or
+// SIGHUP. The wait may not throw (the screen is also written while the
+// terminal is handed back at the end), so the signal is acted on later.
+bool WaitUntilWritable(int fd) {
+  SteadyClock clock;
+  for (;;) {
+    pollfd pfd{fd, POLLOUT, 0};
+    if (WaitUntilQuietly(clock, {&pfd, 1}, kNoDeadline) == WaitEnd::kReady) return true;
+    if (TerminationPending()) return false;
   }
 }
 
@@ -25,7 +35,7 @@ void Terminal::Write(std::string_view bytes) {
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EAGAIN) {
-      WaitUntilWritable(output_fd_);
+      if (!WaitUntilWritable(output_fd_)) return;
     } else if (n < 0 && errno != EINTR) {
       return;  // the terminal has gone; the hangup signal ends the run
     }
