@@ -15,14 +15,16 @@ KeyTime TerminalKeyboard::Now() { return std::chrono::duration_cast<KeyTime>(clo
 
 std::string TerminalKeyboard::Poll() {
   Prepare();
-  ReadTyped();
-  return decoder_.Next(Now()).value_or("");
+  const Clock::Time now = clock_.Now();
+  const auto key_time = std::chrono::duration_cast<KeyTime>(now);
+  if (!decoder_.HasKey(key_time) && TimeToLook(now)) ReadTyped(now);
+  return decoder_.Next(key_time).value_or("");
 }
 
 void TerminalKeyboard::WaitForKey() {
   for (;;) {
     Prepare();
-    ReadTyped();
+    ReadTyped(clock_.Now());
     if (decoder_.HasKey(Now())) return;
     SleepUntilInput();
   }
@@ -33,9 +35,14 @@ void TerminalKeyboard::Prepare() {
   console_.Flush();
 }
 
-void TerminalKeyboard::ReadTyped() {
+bool TerminalKeyboard::TimeToLook(Clock::Time now) const {
+  return !last_look_ || now - *last_look_ >= kLookInterval;
+}
+
+void TerminalKeyboard::ReadTyped(Clock::Time now) {
+  last_look_ = now;
   const std::string bytes = ReadAvailable(input_fd_);
-  if (!bytes.empty()) decoder_.Feed(bytes, Now());
+  if (!bytes.empty()) decoder_.Feed(bytes, std::chrono::duration_cast<KeyTime>(now));
   if (decoder_.TakeOverflow()) Bell();
   DropRefusedKeys();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -25,8 +26,16 @@ struct KeyRefusal {
 // The escape delay is timed on `clock`. Keys typed while keys are refused
 // ring the bell and are dropped; so are keys typed while 15 keys already
 // wait, with one bell for the lot.
+//
+// A poll costs no system call while a key already read waits, or while
+// less than kLookInterval has passed since the terminal was last read: a
+// print job polls once per printed line, and a key typed meanwhile is
+// still seen within that interval (plus the line being printed). Keys read
+// together are handed out one per poll; none is lost.
 class TerminalKeyboard : public Keyboard {
  public:
+  static constexpr Clock::Time kLookInterval = std::chrono::milliseconds(2);
+
   TerminalKeyboard(int input_fd, Console& console, KeyDecoder decoder, Clock& clock,
                    KeyRefusal refusal = {})
       : input_fd_(input_fd),
@@ -40,7 +49,8 @@ class TerminalKeyboard : public Keyboard {
 
  private:
   void Prepare();
-  void ReadTyped();
+  void ReadTyped(Clock::Time now);
+  bool TimeToLook(Clock::Time now) const;
   void DropRefusedKeys();
   void Bell();
   void SleepUntilInput();
@@ -52,6 +62,7 @@ class TerminalKeyboard : public Keyboard {
   KeyDecoder decoder_;
   Clock& clock_;
   KeyRefusal refusal_;
+  std::optional<Clock::Time> last_look_;  // when the terminal was last read
 };
 
 }  // namespace korvex

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/error_trap.h"
+#include "support/fake_clock.h"
 
 namespace korvex {
 namespace {
@@ -46,6 +47,10 @@ class TerminalKeyboardTest : public ::testing::Test {
     fds_[1] = -1;
   }
   TerminalKeyboard& keyboard() { return *keyboard_; }
+  // The keyboard again, timed on `other`.
+  void TimeOn(Clock& other) {
+    keyboard_ = std::make_unique<TerminalKeyboard>(fds_[0], console, KeyDecoder(), other);
+  }
 
   SteadyClock clock;
   CountingDisplay display;
@@ -93,6 +98,32 @@ TEST_F(TerminalKeyboardTest, PollShowsTheScreenOnlyWhenItChanged) {
   keyboard().Poll();
   keyboard().Poll();
   EXPECT_EQ(display.presents, 1);
+}
+
+// Between two looks at the terminal the poll hands out what was read
+// before; a key typed meanwhile comes once the look interval has passed.
+TEST_F(TerminalKeyboardTest, PollLooksAtTheTerminalOnlyAfterTheLookInterval) {
+  FakeClock fake;
+  TimeOn(fake);
+  Type("ab");
+  EXPECT_EQ(keyboard().Poll(), "a");
+  Type("c");
+  EXPECT_EQ(keyboard().Poll(), "b");  // read with the a
+  EXPECT_EQ(keyboard().Poll(), "");   // c is not looked for yet
+  fake.now += TerminalKeyboard::kLookInterval - 1ns;
+  EXPECT_EQ(keyboard().Poll(), "");
+  fake.now += 1ns;
+  EXPECT_EQ(keyboard().Poll(), "c");
+  EXPECT_EQ(keyboard().Poll(), "");
+}
+
+TEST_F(TerminalKeyboardTest, WaitForKeyLooksAtOnce) {
+  FakeClock fake;
+  TimeOn(fake);
+  EXPECT_EQ(keyboard().Poll(), "");
+  Type("q");
+  keyboard().WaitForKey();
+  EXPECT_EQ(keyboard().Poll(), "q");
 }
 
 TEST_F(TerminalKeyboardTest, WaitForKeyShowsTheScreenThenSleepsUntilAKeyComes) {
