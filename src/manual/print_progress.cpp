@@ -55,7 +55,9 @@ void AbortPrinting(Program& program) {
   ShowMessageUntilEsc(program, "Print job aborted.  Wait for printing to stop...press <", ">...");
 }
 
+// The printer gets everything held back before the pause message shows.
 void PausePrinting(Program& program) {
+  program.printer.Flush();
   program.console.SetColours(program.colours.bar_foreground, program.colours.bar_background);
   RemoveBarAndPanel(program);
   ShowMessageUntilEsc(program, "Wait for printing to stop...press <", "> to resume printing...");

@@ -15,6 +15,7 @@ void ErrorTrap::Dispatch(int number) {
   retry_ = false;
   in_handler_ = true;
   try {
+    if (before_handler_) before_handler_();
     handler_();
   } catch (const DeviceError&) {
     EndProgram();

@@ -48,6 +48,10 @@ class ErrorTrap {
   // program with `status` by throwing ProgramEnd.
   [[noreturn]] void EndProgram(int status = 0);
   void set_end_hook(std::function<void()> hook) { end_hook_ = std::move(hook); }
+  // Runs before every handler, e.g. to write out what the printer holds
+  // back, so the printer has all the job sent when an error screen shows.
+  // It must not raise.
+  void set_before_handler(std::function<void()> hook) { before_handler_ = std::move(hook); }
 
   // Runs one step. A DeviceError from it runs the armed handler; when the
   // handler asks for a retry the whole step runs again.
@@ -68,6 +72,7 @@ class ErrorTrap {
   std::string armed_name_;
   Handler handler_;
   std::function<void()> end_hook_;
+  std::function<void()> before_handler_;
   int error_number_ = 0;
   bool retry_ = false;
   bool in_handler_ = false;

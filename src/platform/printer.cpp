@@ -1,6 +1,8 @@
 // Laying out printed steps on the 80-column line and sending them.
 #include "platform/printer.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace korvex {
@@ -75,11 +77,36 @@ std::string Printer::LayOutPiece(int& column, std::initializer_list<std::string_
   return bytes;
 }
 
-// A retry sends the same bytes again; the column moves on only once the
-// step has gone out.
+Printer::Printer(PrinterDevice& device, ErrorTrap& trap) : device_(device), trap_(trap) {
+  trap_.set_before_handler([this] {
+    try {
+      device_.Flush();
+    } catch (const DeviceError&) {
+      // The bytes stay held; the handler's retry or the end of the run
+      // writes them.
+    }
+  });
+}
+
+Printer::~Printer() { trap_.set_before_handler({}); }
+
+// A retry sends the step again (or, from a device that writes behind, what
+// of it did not go out); the column moves on only once the step has gone
+// out.
 void Printer::Send(const std::string& bytes, int column_after) {
-  trap_.RunStep([&] { device_.Write(bytes); });
+  bool first_try = true;
+  trap_.RunStep([&] {
+    if (std::exchange(first_try, false)) {
+      device_.Write(bytes);
+    } else {
+      device_.Retry(bytes);
+    }
+  });
   column_ = column_after;
+}
+
+void Printer::Flush() {
+  trap_.RunStep([&] { device_.Flush(); });
 }
 
 void Printer::PrinterSend(std::initializer_list<std::string_view> items, bool line_end) {

@@ -16,16 +16,31 @@ inline constexpr std::string_view kFormFeed = "\x0c";
 // Where printed bytes go: a printer device, a file, a spooler command, or a
 // test double. Failures are raised as DeviceError; after a failure the
 // device is closed and the next write opens it again.
+//
+// A destination whose writes never wait (a regular file, /dev/null) may
+// write behind: it holds steps back and writes them together in large
+// writes. It writes out all it holds when it is flushed, released or
+// closed, and a step it had taken before a failed write is not taken again
+// on the retry: the retry writes on from the first byte that did not go
+// out. Every other destination writes each step whole before Write returns.
 class PrinterDevice {
  public:
   virtual ~PrinterDevice() = default;
-  // Writes the bytes of one step completely, opening the device first when
-  // it is closed. Nothing is held back once this returns.
+  // Writes the bytes of one step completely (or holds them back, see
+  // above), opening the device first when it is closed.
   virtual void Write(std::string_view bytes) = 0;
-  // Ends the current print job: the device is closed, so a spooler receives
-  // the job; the next write opens it again. Raises if closing fails.
+  // Sends the step again after its Write (or an earlier Retry) raised. By
+  // default the step is written again whole.
+  virtual void Retry(std::string_view bytes) { Write(bytes); }
+  // Writes out whatever is held back. Raises like Write; what did not go
+  // out stays held for the next try.
+  virtual void Flush() {}
+  // Ends the current print job: what is held back is written, then the
+  // device is closed, so a spooler receives the job; the next write opens
+  // it again. Raises if writing or closing fails.
   virtual void Release() = 0;
-  // Closes the device without reporting anything.
+  // Writes out what is held back as far as it goes and closes the device,
+  // without reporting anything.
   virtual void Close() noexcept = 0;
   // Where the last released job went, for the summary at the end of the
   // run, when the device knows better than its setting (the name a PDF job
@@ -39,7 +54,12 @@ class Printer {
  public:
   static constexpr int kLineWidth = 80;
 
-  Printer(PrinterDevice& device, ErrorTrap& trap) : device_(device), trap_(trap) {}
+  // Before any error handler runs, what the device holds back is written
+  // out as far as it goes.
+  Printer(PrinterDevice& device, ErrorTrap& trap);
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
 
   void PrinterSend(std::initializer_list<std::string_view> items, bool line_end);
   // One step of a text item too long to hold at once, which goes out in
@@ -51,6 +71,9 @@ class Printer {
   // The pieces together print exactly as the whole item in one step.
   void PrinterSendPiece(std::initializer_list<std::string_view> items, std::string_view piece,
                         std::optional<std::size_t> item_columns, bool line_end);
+  // Writes out what the device holds back (a step of its own): before a
+  // pause, so the printer has everything sent so far.
+  void Flush();
   // Ends the print job (a step of its own): the device is released, so a
   // spooler receives the job, and the next step opens it again.
   void Release();

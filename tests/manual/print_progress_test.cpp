@@ -139,6 +139,15 @@ TEST(CheckPrintKeysTest, AbortClosesTheFileAndReleasesThePrinterBeforeItsMessage
   }
 }
 
+TEST(CheckPrintKeysTest, PauseFlushesThePrinterBeforeItsMessage) {
+  TestMachine m;
+  StartPrinting(m);
+  m.keyboard.Type("p");
+  EXPECT_THROW(CheckPrintKeys(m.program), KeyScriptExhausted);
+  EXPECT_EQ(m.printer_device.flushes, 1);
+  EXPECT_EQ(m.printer_device.releases, 0);
+}
+
 TEST(CheckPrintKeysTest, AbortWaitsForEscAndLeavesBlankBarAndNoPanel) {
   TestMachine m;
   StartPrinting(m);

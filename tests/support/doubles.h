@@ -85,6 +85,7 @@ class RecordingPrinterDevice : public PrinterDevice {
   }
 
   void Write(std::string_view bytes) override;
+  void Flush() override { ++flushes; }
   void Release() override { ++releases; }
   void Close() noexcept override { ++closes; }
 
@@ -93,6 +94,7 @@ class RecordingPrinterDevice : public PrinterDevice {
 
   std::vector<Step> steps;  // successful steps
   int attempts = 0;
+  int flushes = 0;
   int releases = 0;
   int closes = 0;
 

@@ -17,6 +17,7 @@
 #include "platform/printer/printer_destination.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
+#include "platform/printer/write_behind.h"
 
 namespace korvex {
 namespace {
@@ -87,6 +88,13 @@ bool IsOwnTerminal(int fd, const struct stat& info) {
   return session >= 0 && session == ::getsid(0);
 }
 
+// Writes to a regular file or a memory device (/dev/null, /dev/zero,
+// /dev/full) never wait, so they are written behind. A printer, a terminal
+// or a FIFO gets each step before the program goes on.
+bool NeverBlocks(const struct stat& info) {
+  return S_ISREG(info.st_mode) || (S_ISCHR(info.st_mode) && major(info.st_rdev) == MEM_MAJOR);
+}
+
 class PathPrinter : public PrinterDevice {
  public:
   PathPrinter(std::string path, std::chrono::milliseconds timeout, Clock& clock,
@@ -94,18 +102,46 @@ class PathPrinter : public PrinterDevice {
       : path_(std::move(path)),
         timeout_(timeout),
         clock_(clock),
-        data_files_(std::move(data_files)) {}
+        data_files_(std::move(data_files)),
+        held_(clock) {}
   ~PathPrinter() override { Close(); }
   PathPrinter(const PathPrinter&) = delete;
   PathPrinter& operator=(const PathPrinter&) = delete;
 
+  // Behind a write that never waits, the step that opens the destination
+  // still goes out at once: a destination that takes nothing (a full disk)
+  // fails at the job's first step, as a printer that is not ready does.
   void Write(std::string_view bytes) override {
+    step_held_ = false;
+    const bool opening = fd_ < 0;
+    if (opening) Open();
+    if (!write_behind_) {
+      const PrinterWait wait = device_ ? PrinterWait::kSleep : PrinterWait::kPoll;
+      if (auto failure = WriteWithDeadline(fd_, bytes, timeout_, wait, clock_)) Fail(*failure);
+      return;
+    }
+    const bool due = held_.Take(bytes);
+    step_held_ = true;
+    if (due || opening) WriteHeld();
+  }
+
+  // A step held before its write failed is not taken again.
+  void Retry(std::string_view bytes) override {
+    if (!step_held_) {
+      Write(bytes);
+      return;
+    }
+    Flush();
+  }
+
+  void Flush() override {
+    if (held_.empty()) return;
     if (fd_ < 0) Open();
-    const PrinterWait wait = device_ ? PrinterWait::kSleep : PrinterWait::kPoll;
-    if (auto failure = WriteWithDeadline(fd_, bytes, timeout_, wait, clock_)) Fail(*failure);
+    WriteHeld();
   }
 
   void Release() override {
+    Flush();
     if (fd_ < 0) return;
     const int closed = ::close(fd_);
     const int error = errno;
@@ -114,19 +150,30 @@ class PathPrinter : public PrinterDevice {
   }
 
   void Close() noexcept override {
+    if (fd_ >= 0) static_cast<void>(held_.WriteTo(fd_));
+    held_.Drop();
+    CloseDescriptor();
+  }
+
+ private:
+  void CloseDescriptor() noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
 
- private:
+  void WriteHeld() {
+    if (auto failure = held_.WriteTo(fd_)) Fail(*failure);
+  }
+
   void Open() {
     fd_ = OpenDescriptor();
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !CanPrintOn(info)) {
-      Close();
+      CloseDescriptor();
       RaisePrinterFailure(PrinterFailure::Unusable());
     }
-    device_ = S_ISCHR(info.st_mode);
+    write_behind_ = NeverBlocks(info);
+    device_ = S_ISCHR(info.st_mode) && !write_behind_;
     printer_driver_ = device_ && IsPrinterDriver(info);
     // The driver reports paper out and off line as write errors instead of
     // retrying for ever; the step's deadline is kept here.
@@ -170,7 +217,7 @@ class PathPrinter : public PrinterDevice {
   // A printer device's status tells more about a failed write.
   [[noreturn]] void Fail(PrinterFailure failure) {
     if (device_) failure.status = ReadStatus();
-    Close();
+    CloseDescriptor();
     RaisePrinterFailure(failure);
   }
 
@@ -181,6 +228,9 @@ class PathPrinter : public PrinterDevice {
   int fd_ = -1;
   bool device_ = false;
   bool printer_driver_ = false;
+  bool write_behind_ = false;
+  WriteBehind held_;
+  bool step_held_ = false;  // the step last written is among the held bytes
 };
 
 }  // namespace

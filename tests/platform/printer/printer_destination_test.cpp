@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/error_numbers.h"
+#include "platform/printer/write_behind.h"
 #include "support/fake_clock.h"
 
 namespace korvex {
@@ -113,6 +116,9 @@ struct DestinationTest : ::testing::Test {
   int Release() {
     return Raised([&] { printer->Release(); });
   }
+  int Flush() {
+    return Raised([&] { printer->Flush(); });
+  }
 };
 
 TEST_F(DestinationTest, TimeoutSettingCanOnlyShortenTheWait) {
@@ -131,9 +137,11 @@ TEST_F(DestinationTest, TimeoutSettingCanOnlyShortenTheWait) {
 
 TEST_F(DestinationTest, FullDeviceIsOutOfPaper) {
   Use("/dev/full");
-  EXPECT_EQ(Send("page"), kOutOfPaper);
-  // The failed step closed the device; the next one opens it again.
-  EXPECT_EQ(Send("page"), kOutOfPaper);
+  EXPECT_EQ(Send("page"), 0);  // held back: /dev/full never blocks
+  EXPECT_EQ(Flush(), kOutOfPaper);
+  // The failed write closed the device; the next one opens it again.
+  EXPECT_EQ(Flush(), kOutOfPaper);
+  EXPECT_EQ(Release(), kOutOfPaper);
 }
 
 TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
@@ -167,17 +175,91 @@ TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
   }
 }
 
-TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsEachStepAtOnce) {
+TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsTheStepsHeldBackWhenFlushed) {
   const fs::path out = folder / "printer.out";
   std::ofstream(out, std::ios::binary) << "earlier job\r\n";
   Use(out.string());
   EXPECT_EQ(Send("first"), 0);
+  EXPECT_EQ(ReadFile(out), "earlier job\r\n");
+  EXPECT_EQ(Flush(), 0);
   EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\n");
   EXPECT_EQ(Send("second"), 0);
   EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\n");
   EXPECT_EQ(Send("next job"), 0);
-  EXPECT_EQ(Release(), 0);
+  printer->Close();
   EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\nnext job\r\n");
+}
+
+// Steps are written together once 64 KB are held, or once the oldest has
+// waited 50 ms; the file never holds part of what was sent out of order.
+TEST_F(DestinationTest, RegularFileIsWrittenIn64KilobyteWritesOrEvery50Milliseconds) {
+  const fs::path out = folder / "printer.out";
+  UseOn(fake_clock, out.string(), kPrinterTimeout);
+  const std::string line(78, 'x');  // 80 bytes with the line end
+  const std::size_t steps_to_fill = (WriteBehind::kWriteSize + 79) / 80;
+  for (std::size_t i = 1; i < steps_to_fill; ++i) ASSERT_EQ(Send(line), 0);
+  EXPECT_EQ(fs::file_size(out), 0u);
+  ASSERT_EQ(Send(line), 0);
+  EXPECT_EQ(fs::file_size(out), steps_to_fill * 80);
+
+  ASSERT_EQ(Send("a"), 0);
+  fake_clock.now += WriteBehind::kLongestHold - std::chrono::nanoseconds(1);
+  ASSERT_EQ(Send("b"), 0);
+  EXPECT_EQ(fs::file_size(out), steps_to_fill * 80);
+  fake_clock.now += std::chrono::nanoseconds(1);
+  ASSERT_EQ(Send("c"), 0);
+  EXPECT_EQ(fs::file_size(out), steps_to_fill * 80 + 9);
+}
+
+// A file that cannot grow (a full disk; here the file size limit) fails at
+// the step whose write met it; after the retry the file holds exactly what
+// an undisturbed run writes.
+TEST_F(DestinationTest, RetryAfterAFailedWriteBehindWritesOnFromTheFirstByteNotWritten) {
+  const fs::path out = folder / "printer.out";
+  Use(out.string());
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = 50000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  int failed_at = 0;
+  int step = 0;
+  ArmHandler([&] {
+    failed_at = step;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    trap.RetryFailedStep();
+  });
+  std::string expected;
+  for (step = 1; step <= 1500; ++step) {
+    const std::string text = "line " + std::to_string(step) + std::string(step % 70, '.');
+    const int error = Send(text);
+    ASSERT_EQ(error, step == failed_at ? kDeviceIoError : 0) << step;
+    expected += text + "\r\n";
+  }
+  ASSERT_EQ(Release(), 0);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_GT(failed_at, 0);
+  EXPECT_EQ(ReadFile(out), expected);
+}
+
+// Before any error handler runs, what is held back is written, so the
+// printer has everything the job sent when the error screen shows.
+TEST_F(DestinationTest, HeldStepsAreWrittenBeforeAnErrorHandlerRuns) {
+  const fs::path out = folder / "printer.out";
+  Use(out.string());
+  ASSERT_EQ(Send("held"), 0);
+  std::string seen_by_handler;
+  ArmHandler([&] { seen_by_handler = ReadFile(out); });
+  EXPECT_EQ(Raised([&] { trap.RunStep([] { RaiseError(kFileNotFound); }); }), kFileNotFound);
+  EXPECT_EQ(seen_by_handler, "held\r\n");
 }
 
 TEST_F(DestinationTest, MissingFileIsCreatedWithTheUmaskApplied) {
@@ -190,6 +272,7 @@ TEST_F(DestinationTest, MissingFileIsCreatedWithTheUmaskApplied) {
   struct stat info {};
   ASSERT_EQ(::stat(out.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Release(), 0);
   EXPECT_EQ(ReadFile(out), "x\r\n");
 }
 
