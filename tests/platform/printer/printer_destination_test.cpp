@@ -137,11 +137,11 @@ TEST_F(DestinationTest, TimeoutSettingCanOnlyShortenTheWait) {
 
 TEST_F(DestinationTest, FullDeviceIsOutOfPaper) {
   Use("/dev/full");
-  EXPECT_EQ(Send("page"), 0);  // held back: /dev/full never blocks
-  EXPECT_EQ(Flush(), kOutOfPaper);
-  // The failed write closed the device; the next one opens it again.
-  EXPECT_EQ(Flush(), kOutOfPaper);
-  EXPECT_EQ(Release(), kOutOfPaper);
+  // The step that opens a destination goes out at once, behind a write
+  // that never waits too.
+  EXPECT_EQ(Send("page"), kOutOfPaper);
+  // The failed step closed the device; the next one opens it again.
+  EXPECT_EQ(Send("page"), kOutOfPaper);
 }
 
 TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
@@ -179,16 +179,19 @@ TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsTheStepsHeldBackWhenFl
   const fs::path out = folder / "printer.out";
   std::ofstream(out, std::ios::binary) << "earlier job\r\n";
   Use(out.string());
-  EXPECT_EQ(Send("first"), 0);
-  EXPECT_EQ(ReadFile(out), "earlier job\r\n");
-  EXPECT_EQ(Flush(), 0);
+  EXPECT_EQ(Send("first"), 0);  // opens the file: out at once
   EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\n");
   EXPECT_EQ(Send("second"), 0);
-  EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\n");
+  EXPECT_EQ(Flush(), 0);
   EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\n");
+  EXPECT_EQ(Send("third"), 0);
+  EXPECT_EQ(Release(), 0);
+  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\nthird\r\n");
   EXPECT_EQ(Send("next job"), 0);
+  EXPECT_EQ(Send("more"), 0);
   printer->Close();
-  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\nnext job\r\n");
+  EXPECT_EQ(ReadFile(out), "earlier job\r\nfirst\r\nsecond\r\nthird\r\nnext job\r\nmore\r\n");
 }
 
 // Steps are written together once 64 KB are held, or once the oldest has
@@ -196,20 +199,22 @@ TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsTheStepsHeldBackWhenFl
 TEST_F(DestinationTest, RegularFileIsWrittenIn64KilobyteWritesOrEvery50Milliseconds) {
   const fs::path out = folder / "printer.out";
   UseOn(fake_clock, out.string(), kPrinterTimeout);
+  ASSERT_EQ(Send("start"), 0);  // opens the file: out at once
+  const std::uintmax_t start = fs::file_size(out);
   const std::string line(78, 'x');  // 80 bytes with the line end
   const std::size_t steps_to_fill = (WriteBehind::kWriteSize + 79) / 80;
   for (std::size_t i = 1; i < steps_to_fill; ++i) ASSERT_EQ(Send(line), 0);
-  EXPECT_EQ(fs::file_size(out), 0u);
+  EXPECT_EQ(fs::file_size(out), start);
   ASSERT_EQ(Send(line), 0);
-  EXPECT_EQ(fs::file_size(out), steps_to_fill * 80);
+  EXPECT_EQ(fs::file_size(out), start + steps_to_fill * 80);
 
   ASSERT_EQ(Send("a"), 0);
   fake_clock.now += WriteBehind::kLongestHold - std::chrono::nanoseconds(1);
   ASSERT_EQ(Send("b"), 0);
-  EXPECT_EQ(fs::file_size(out), steps_to_fill * 80);
+  EXPECT_EQ(fs::file_size(out), start + steps_to_fill * 80);
   fake_clock.now += std::chrono::nanoseconds(1);
   ASSERT_EQ(Send("c"), 0);
-  EXPECT_EQ(fs::file_size(out), steps_to_fill * 80 + 9);
+  EXPECT_EQ(fs::file_size(out), start + steps_to_fill * 80 + 9);
 }
 
 // A file that cannot grow (a full disk; here the file size limit) fails at
@@ -255,11 +260,13 @@ TEST_F(DestinationTest, RetryAfterAFailedWriteBehindWritesOnFromTheFirstByteNotW
 TEST_F(DestinationTest, HeldStepsAreWrittenBeforeAnErrorHandlerRuns) {
   const fs::path out = folder / "printer.out";
   Use(out.string());
+  ASSERT_EQ(Send("opening"), 0);
   ASSERT_EQ(Send("held"), 0);
+  ASSERT_EQ(ReadFile(out), "opening\r\n");
   std::string seen_by_handler;
   ArmHandler([&] { seen_by_handler = ReadFile(out); });
   EXPECT_EQ(Raised([&] { trap.RunStep([] { RaiseError(kFileNotFound); }); }), kFileNotFound);
-  EXPECT_EQ(seen_by_handler, "held\r\n");
+  EXPECT_EQ(seen_by_handler, "opening\r\nheld\r\n");
 }
 
 TEST_F(DestinationTest, MissingFileIsCreatedWithTheUmaskApplied) {
