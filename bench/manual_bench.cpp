@@ -6,7 +6,8 @@
 //   manual_bench <directory holding MANUAL.DAT> <printer destination> <O|L> [pauses]
 //
 // The keys come through the terminal keyboard from a pipe, so the key check
-// between lines costs what it costs on a terminal. Without `pauses` nothing
+// between lines costs what it costs on a terminal, and the destination
+// counts pages for the run's summary, as in the program. Without `pauses` nothing
 // is typed while the manual prints. With it, P is typed `pauses` times
 // during the print (Esc resumes each pause), and the time from typing P to
 // the job waiting at its pause message is reported.
@@ -31,6 +32,7 @@
 #include "platform/os/posix_file_system.h"
 #include "platform/os/wait.h"
 #include "platform/printer.h"
+#include "platform/printer/job_log.h"
 #include "platform/printer/printer_destination.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "screen/colour_scheme.h"
@@ -124,7 +126,11 @@ int main(int argc, char** argv) {
 
   ErrorTrap trap;
   SteadyClock clock;
-  auto device = MakePrinterDestination(argv[2], clock);
+  // As the program does: the destination counts each job's pages for the
+  // summary at the end of the run.
+  JobLog job_log;
+  auto device =
+      WithJobLog(MakePrinterDestination(argv[2], clock), DestinationSummary(argv[2]), job_log);
   Printer printer(*device, trap);
   PosixFileSystem file_system;
   Files files(file_system, trap);

@@ -1,9 +1,8 @@
 // Laying out printed steps on the 80-column line and sending them.
 #include "platform/printer.h"
 
-#include <utility>
-
 #include <algorithm>
+#include <utility>
 
 namespace korvex {
 namespace {

@@ -17,10 +17,18 @@ class LoggedPrinter : public PrinterDevice {
   LoggedPrinter(std::unique_ptr<PrinterDevice> device, std::string where, JobLog& log)
       : device_(std::move(device)), where_(std::move(where)), log_(log), pages_(counter_) {}
 
+  // A step is counted once it was taken, by its write or by its retry.
   void Write(std::string_view bytes) override {
     device_->Write(bytes);
     pages_.Feed(bytes.data(), bytes.size());
   }
+
+  void Retry(std::string_view bytes) override {
+    device_->Retry(bytes);
+    pages_.Feed(bytes.data(), bytes.size());
+  }
+
+  void Flush() override { device_->Flush(); }
 
   void Release() override {
     device_->Release();

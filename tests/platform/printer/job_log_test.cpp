@@ -47,6 +47,43 @@ TEST(JobLogTest, SaysWhereEachReleasedJobWentWithItsPages) {
                                       "korvex: order form printed to form-2.pdf (1 page)"}));
 }
 
+// A device that writes behind: a retried step and a flush reach it as
+// such (a retry is not a new step), and a step is counted once.
+class WriteBehindDevice : public QuietDevice {
+ public:
+  void Write(std::string_view bytes) override {
+    if (fail_next) {
+      fail_next = false;
+      RaiseError(27);
+    }
+    taken += bytes;
+  }
+  void Retry(std::string_view) override { ++retries; }
+  void Flush() override { ++flushes; }
+  std::string taken;
+  bool fail_next = false;
+  int retries = 0;
+  int flushes = 0;
+};
+
+TEST(JobLogTest, PassesRetriesAndFlushesOnAndCountsARetriedStepOnce) {
+  JobLog log;
+  auto owned = std::make_unique<WriteBehindDevice>();
+  WriteBehindDevice& behind = *owned;
+  auto device = WithJobLog(std::move(owned), DestinationSummary("PRINTER.OUT"), log);
+  device->Write("one\r\n\x0c");
+  behind.fail_next = true;
+  EXPECT_THROW(device->Write("two\r\n\x0c"), DeviceError);
+  device->Retry("two\r\n\x0c");
+  device->Flush();
+  device->Release();
+  EXPECT_EQ(behind.taken, "one\r\n\x0c");
+  EXPECT_EQ(behind.retries, 1);
+  EXPECT_EQ(behind.flushes, 1);
+  EXPECT_EQ(log.SummaryLines(),
+            (std::vector<std::string>{"korvex: print job printed to PRINTER.OUT (2 pages)"}));
+}
+
 TEST(JobLogTest, NamesEachKindOfDestination) {
   EXPECT_EQ(DestinationSummary(""), "printed to /dev/lp0");
   EXPECT_EQ(DestinationSummary("/dev/usb/lp0"), "printed to /dev/usb/lp0");

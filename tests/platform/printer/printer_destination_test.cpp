@@ -244,7 +244,7 @@ TEST_F(DestinationTest, RetryAfterAFailedWriteBehindWritesOnFromTheFirstByteNotW
   for (step = 1; step <= 1500; ++step) {
     const std::string text = "line " + std::to_string(step) + std::string(step % 70, '.');
     const int error = Send(text);
-    ASSERT_EQ(error, step == failed_at ? kDeviceIoError : 0) << step;
+    ASSERT_EQ(error, step == failed_at ? kOutOfPaper : 0) << step;
     expected += text + "\r\n";
   }
   ASSERT_EQ(Release(), 0);
