@@ -79,6 +79,7 @@ TEST_F(TerminalKeyboardTest, KeysTypedWhileRefusedRingTheBellAndAreDropped) {
   EXPECT_EQ(bells, 3);
   refusing = false;
   Type("m");
+  keyboard().WaitForKey();  // looks at once; a poll looks after the look interval
   EXPECT_EQ(keyboard().Poll(), "m");
   EXPECT_EQ(bells, 3);
 }
