@@ -58,12 +58,18 @@ std::size_t Printer::ColumnsTaken(std::string_view text) {
 std::string Printer::LayOut(int& column, std::initializer_list<std::string_view> items,
                             bool line_end) {
   std::string bytes;
+  LayOutInto(bytes, column, items, line_end);
+  return bytes;
+}
+
+void Printer::LayOutInto(std::string& bytes, int& column,
+                         std::initializer_list<std::string_view> items, bool line_end) {
+  bytes.clear();
   for (const std::string_view item : items) {
     BreakBefore(bytes, column, ColumnsTaken(item));
     AppendItem(bytes, column, item);
   }
   EndLine(bytes, column, line_end);
-  return bytes;
 }
 
 std::string Printer::LayOutPiece(int& column, std::initializer_list<std::string_view> items,
@@ -110,8 +116,8 @@ void Printer::Flush() {
 
 void Printer::PrinterSend(std::initializer_list<std::string_view> items, bool line_end) {
   int column = column_;
-  const std::string bytes = LayOut(column, items, line_end);
-  Send(bytes, column);
+  LayOutInto(step_, column, items, line_end);
+  Send(step_, column);
 }
 
 void Printer::PrinterSendPiece(std::initializer_list<std::string_view> items,

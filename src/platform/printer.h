@@ -93,11 +93,15 @@ class Printer {
   static std::size_t ColumnsTaken(std::string_view text);
 
  private:
+  // LayOut into `bytes`, whose room is kept from step to step.
+  static void LayOutInto(std::string& bytes, int& column,
+                         std::initializer_list<std::string_view> items, bool line_end);
   void Send(const std::string& bytes, int column_after);
 
   PrinterDevice& device_;
   ErrorTrap& trap_;
   int column_ = 0;
+  std::string step_;  // the bytes of the step being sent
 };
 
 }  // namespace korvex

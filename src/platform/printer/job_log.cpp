@@ -7,15 +7,10 @@
 namespace korvex {
 namespace {
 
-class PageCounter : public PageSink {
- public:
-  void TakePage(const PrintedPage&) override {}
-};
-
 class LoggedPrinter : public PrinterDevice {
  public:
   LoggedPrinter(std::unique_ptr<PrinterDevice> device, std::string where, JobLog& log)
-      : device_(std::move(device)), where_(std::move(where)), log_(log), pages_(counter_) {}
+      : device_(std::move(device)), where_(std::move(where)), log_(log) {}
 
   // A step is counted once it was taken, by its write or by its retry.
   void Write(std::string_view bytes) override {
@@ -50,8 +45,7 @@ class LoggedPrinter : public PrinterDevice {
   std::unique_ptr<PrinterDevice> device_;
   std::string where_;
   JobLog& log_;
-  PageCounter counter_;
-  LinePrinterModel pages_;
+  LinePrinterModel pages_;  // counts pages only
   std::int64_t pages_before_ = 0;
 };
 

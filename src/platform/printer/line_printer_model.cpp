@@ -1,6 +1,8 @@
 // The line-printer model: printed bytes become pages of 66 lines by 80 columns.
 #include "platform/printer/line_printer_model.h"
 
+#include <algorithm>
+
 namespace korvex {
 namespace {
 
@@ -13,6 +15,8 @@ constexpr std::uint8_t kBlank = 32;
 constexpr std::uint8_t kDelete = 127;
 constexpr std::uint8_t kUnderscore = '_';
 constexpr int kTabWidth = 8;
+
+bool IsPrintable(std::uint8_t code) { return code >= kBlank && code != kDelete; }
 
 }  // namespace
 
@@ -36,8 +40,34 @@ void PrintedPage::Clear() {
   struck_ = 0;
 }
 
+// Counting only, a run of printable characters needs no cell by cell work:
+// it fills the rest of the line, wraps, and marks the page when any of it
+// is not a blank. Returns where the run ended.
+std::size_t LinePrinterModel::CountRun(const char* bytes, std::size_t size, std::size_t at) {
+  std::size_t end = at;
+  while (end < size && IsPrintable(static_cast<std::uint8_t>(bytes[end]))) ++end;
+  while (at < end) {
+    if (column_ >= PrintedPage::kColumns) {
+      column_ = 0;
+      LineFeed();
+    }
+    const std::size_t take =
+        std::min(end - at, static_cast<std::size_t>(PrintedPage::kColumns - column_));
+    if (!marked_) {
+      for (std::size_t k = at; k < at + take && !marked_; ++k) marked_ = bytes[k] != kBlank;
+    }
+    column_ += static_cast<int>(take);
+    at += take;
+  }
+  return end;
+}
+
 void LinePrinterModel::Feed(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
+    if (sink_ == nullptr && IsPrintable(static_cast<std::uint8_t>(bytes[i]))) {
+      i = CountRun(bytes, size, i) - 1;
+      continue;
+    }
     const auto code = static_cast<std::uint8_t>(bytes[i]);
     switch (code) {
       case kReturn:
@@ -57,7 +87,7 @@ void LinePrinterModel::Feed(const char* bytes, std::size_t size) {
         if (column_ > 0) --column_;
         break;
       default:
-        if (code >= kBlank && code != kDelete) Print(code);
+        if (IsPrintable(code)) Print(code);
         break;
     }
   }
@@ -68,7 +98,13 @@ void LinePrinterModel::Print(std::uint8_t code) {
     column_ = 0;
     LineFeed();
   }
-  if (code != kBlank) page_.Strike(line_, column_, code);
+  if (code != kBlank) {
+    if (sink_ != nullptr) {
+      page_.Strike(line_, column_, code);
+    } else {
+      marked_ = true;
+    }
+  }
   ++column_;
 }
 
@@ -78,23 +114,23 @@ void LinePrinterModel::LineFeed() {
 
 void LinePrinterModel::EndPage() {
   line_ = 0;
-  if (page_.blank()) {
+  if (PageBlank()) {
     ++blank_pages_held_;
     return;
   }
   // Blank pages count only once something is printed after them.
   for (; blank_pages_held_ > 0; --blank_pages_held_) {
-    PrintedPage empty;
-    sink_.TakePage(empty);
+    if (sink_ != nullptr) sink_->TakePage(PrintedPage());
     ++pages_out_;
   }
-  sink_.TakePage(page_);
+  if (sink_ != nullptr) sink_->TakePage(page_);
   ++pages_out_;
   page_.Clear();
+  marked_ = false;
 }
 
 void LinePrinterModel::Finish() {
-  if (!page_.blank()) EndPage();
+  if (!PageBlank()) EndPage();
   blank_pages_held_ = 0;
   line_ = 0;
   column_ = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,7 +58,10 @@ class PageSink {
 // kept; blank pages at the end of the job are not.
 class LinePrinterModel {
  public:
-  explicit LinePrinterModel(PageSink& sink) : sink_(sink) {}
+  explicit LinePrinterModel(PageSink& sink) : sink_(&sink) {}
+  // Counts the pages without laying them out (no sink): what the summary
+  // of the run needs, at a fraction of the cost.
+  LinePrinterModel() = default;
 
   void Feed(const char* bytes, std::size_t size);
   // Ends the job: the page in hand goes out when anything is printed on it.
@@ -71,8 +75,12 @@ class LinePrinterModel {
   void LineFeed();
   void EndPage();
 
-  PageSink& sink_;
+  std::size_t CountRun(const char* bytes, std::size_t size, std::size_t at);
+  bool PageBlank() const { return sink_ != nullptr ? page_.blank() : !marked_; }
+
+  PageSink* sink_ = nullptr;
   PrintedPage page_;
+  bool marked_ = false;  // counting only: something printed on the page
   int line_ = 0;
   int column_ = 0;
   std::int64_t blank_pages_held_ = 0;

@@ -8,13 +8,16 @@
 namespace korvex {
 
 bool WriteBehind::Take(std::string_view bytes) {
-  const Clock::Time now = clock_.Now();
   if (held_.empty()) {
     if (held_.capacity() < kWriteSize) held_.reserve(kWriteSize + kWriteSize / 4);
-    oldest_ = now;
+    oldest_ = clock_.Now();
+    steps_since_look_ = 0;
   }
   held_.append(bytes);
-  return held_.size() >= kWriteSize || now - oldest_ >= kLongestHold;
+  if (held_.size() >= kWriteSize) return true;
+  if (++steps_since_look_ < kStepsPerLook) return false;
+  steps_since_look_ = 0;
+  return clock_.Now() - oldest_ >= kLongestHold;
 }
 
 std::optional<PrinterFailure> WriteBehind::WriteTo(int fd) {

@@ -15,12 +15,15 @@ namespace korvex {
 // Steps held for a destination whose writes never wait (a regular file,
 // /dev/null, a local document), written out together in large writes: once
 // kWriteSize bytes are held, or kLongestHold after the oldest of them was
-// taken, and whenever the device is flushed. Nothing is lost on a failed
+// taken, and whenever the device is flushed. The clock is read for the
+// first step held and every kStepsPerLook steps after it (steps come
+// microseconds apart; a clock read costs as much as laying out a line). Nothing is lost on a failed
 // write: the bytes that did not go out stay held, first in line.
 class WriteBehind {
  public:
   static constexpr std::size_t kWriteSize = 64 * 1024;
   static constexpr std::chrono::milliseconds kLongestHold{50};
+  static constexpr int kStepsPerLook = 8;
 
   explicit WriteBehind(Clock& clock) : clock_(clock) {}
 
@@ -40,6 +43,7 @@ class WriteBehind {
   Clock& clock_;
   std::string held_;
   Clock::Time oldest_{};  // when the oldest held byte was taken
+  int steps_since_look_ = 0;
 };
 
 }  // namespace korvex

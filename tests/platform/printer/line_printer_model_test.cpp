@@ -44,6 +44,16 @@ std::vector<std::string> PagesOf(const std::string& bytes) {
   model.Feed(bytes.data(), bytes.size());
   model.Finish();
   EXPECT_EQ(model.pages_out(), static_cast<std::int64_t>(sink.pages.size()));
+  // Counting only (the run's summary) gives the same number of pages, the
+  // bytes fed whole or one at a time.
+  LinePrinterModel whole;
+  whole.Feed(bytes.data(), bytes.size());
+  whole.Finish();
+  EXPECT_EQ(whole.pages_out(), model.pages_out()) << "counting only";
+  LinePrinterModel bytewise;
+  for (const char byte : bytes) bytewise.Feed(&byte, 1);
+  bytewise.Finish();
+  EXPECT_EQ(bytewise.pages_out(), model.pages_out()) << "counting only, byte by byte";
   return sink.pages;
 }
 

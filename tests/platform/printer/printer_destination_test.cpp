@@ -196,7 +196,7 @@ TEST_F(DestinationTest, RegularFileKeepsItsContentAndGainsTheStepsHeldBackWhenFl
 
 // Steps are written together once 64 KB are held, or once the oldest has
 // waited 50 ms; the file never holds part of what was sent out of order.
-TEST_F(DestinationTest, RegularFileIsWrittenIn64KilobyteWritesOrEvery50Milliseconds) {
+TEST_F(DestinationTest, RegularFileIsWrittenIn64KilobyteWritesOrOnceTheOldestWaited50Milliseconds) {
   const fs::path out = folder / "printer.out";
   UseOn(fake_clock, out.string(), kPrinterTimeout);
   ASSERT_EQ(Send("start"), 0);  // opens the file: out at once
@@ -208,13 +208,20 @@ TEST_F(DestinationTest, RegularFileIsWrittenIn64KilobyteWritesOrEvery50Milliseco
   ASSERT_EQ(Send(line), 0);
   EXPECT_EQ(fs::file_size(out), start + steps_to_fill * 80);
 
+  // The clock is read for the first step held and every kStepsPerLook
+  // steps: the step that finds the oldest held for 50 ms writes them all.
+  const std::uintmax_t filled = start + steps_to_fill * 80;
   ASSERT_EQ(Send("a"), 0);
-  fake_clock.now += WriteBehind::kLongestHold - std::chrono::nanoseconds(1);
-  ASSERT_EQ(Send("b"), 0);
-  EXPECT_EQ(fs::file_size(out), start + steps_to_fill * 80);
-  fake_clock.now += std::chrono::nanoseconds(1);
+  for (int step = 2; step < WriteBehind::kStepsPerLook; ++step) {
+    fake_clock.now += WriteBehind::kLongestHold;
+    ASSERT_EQ(Send("b"), 0);
+  }
+  EXPECT_EQ(fs::file_size(out), filled);
   ASSERT_EQ(Send("c"), 0);
-  EXPECT_EQ(fs::file_size(out), start + steps_to_fill * 80 + 9);
+  EXPECT_EQ(fs::file_size(out), filled + 3 * WriteBehind::kStepsPerLook);
+  fake_clock.now += WriteBehind::kLongestHold - std::chrono::nanoseconds(1);
+  for (int step = 1; step <= WriteBehind::kStepsPerLook; ++step) ASSERT_EQ(Send("d"), 0);
+  EXPECT_EQ(fs::file_size(out), filled + 3 * WriteBehind::kStepsPerLook);
 }
 
 // A file that cannot grow (a full disk; here the file size limit) fails at
