@@ -1,0 +1,44 @@
+// The document a spooler job collects locally before it is sent: raw bytes,
+// or a PDF rendered from them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace korvex {
+
+// A print job's document, held in an unlinked temporary file until the job
+// is released, because the spooler prints a document only once it has it
+// whole. Adding to it fails only as a local file can (a full disk gives
+// 27); failures are raised as DeviceError.
+class SpoolDocument {
+ public:
+  virtual ~SpoolDocument() = default;
+  // The document format the spooler is told (a MIME type).
+  virtual std::string_view format() const = 0;
+  // Adds the printed bytes of one step.
+  virtual void Add(std::string_view bytes) = 0;
+  // Completes the document; once done, further calls do nothing.
+  virtual void Finish() = 0;
+  // A descriptor of the finished document, read by pread from its start
+  // up to size().
+  virtual int descriptor() const = 0;
+  virtual std::int64_t size() const = 0;
+  // The pages the document holds so far.
+  virtual std::int64_t pages() const = 0;
+};
+
+// Raw bytes, sent to the printer as they are (for a raw queue).
+std::unique_ptr<SpoolDocument> MakeRawDocument();
+
+// The temporary file under TMPDIR (or /tmp) that a document is kept in:
+// opened unlinked, so nothing is left behind whatever happens. Raises
+// DeviceError when it cannot be made.
+int OpenUnlinkedTemporaryFile();
+// Writes all of `bytes` to `fd` at `offset`; raises DeviceError as a file
+// write fails (a full disk gives 27). A failed write leaves what follows
+// `offset` undefined, so a retry writes the same bytes at the same place.
+void WriteWhole(int fd, std::int64_t offset, std::string_view bytes);
+
+}  // namespace korvex
