@@ -169,8 +169,9 @@ void PrintManual(Program& program) {
   if (!PrintFileLines(program, job)) return;
   program.files.CloseFile(kManualFile);
   PrintClosingBlock(program);
-  // The printer gets the whole manual as one job.
-  program.printer.Release();
+  // The printer gets the whole manual as one job. While a destination
+  // finishes it (a print spooler's job), A and P still work.
+  program.printer.Release([&program] { CheckPrintKeys(program); });
   ClearRows(program.console, 1, 1, program.colours.bar_background);
   ClearRows(program.console, 12, 15, program.colours.screen_background);
 }

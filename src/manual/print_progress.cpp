@@ -43,11 +43,12 @@ void ShowMessageUntilEsc(Program& program, std::string_view text, std::string_vi
   ClearRows(program.console, kMessageRow, kMessageRow, c.screen_background);
 }
 
-// The manual file is closed and the printer released before the message,
-// so the printer already holds everything the job will send.
+// The manual file is closed and the job ended before the message: a
+// printer already holds everything the job will send, and a print spooler
+// drops a job it has not been sent, or cancels the job it is printing.
 void AbortPrinting(Program& program) {
   program.files.CloseFile(kManualFile);
-  program.printer.Release();
+  program.printer.Abort();
   const ColourScheme& c = program.colours;
   ClearRows(program.console, 1, 1, c.bar_background);
   program.console.SetColours(c.text_foreground, c.screen_background);
@@ -91,6 +92,7 @@ void ShowPrintingPanel(Program& program, PrintJob print_job) {
 void StartPrintJob(Program& program, PrintJob print_job) {
   ClearRows(program.console, 10, 17, program.colours.screen_background);
   program.print_job = print_job;
+  program.printer.NameJob(print_job == PrintJob::kManual ? "KORVEX manual" : "KORVEX order form");
   ShowPrintingPanel(program, program.print_job);
 }
 

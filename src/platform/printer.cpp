@@ -133,6 +133,22 @@ void Printer::Release() {
   column_ = 0;
 }
 
+void Printer::Release(std::function<void()> while_waiting) {
+  device_.SetWaitHook(std::move(while_waiting));
+  try {
+    Release();
+  } catch (...) {
+    device_.SetWaitHook({});
+    throw;
+  }
+  device_.SetWaitHook({});
+}
+
+void Printer::Abort() {
+  trap_.RunStep([&] { device_.Abort(); });
+  column_ = 0;
+}
+
 void Printer::Close() noexcept {
   device_.Close();
   column_ = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -46,6 +47,17 @@ class PrinterDevice {
   // run, when the device knows better than its setting (the name a PDF job
   // was given); "" otherwise.
   virtual std::string ReleasedTo() const { return {}; }
+
+  // The user aborted the job. A printer keeps what it was sent, so the
+  // job is released; a destination that holds the job until its release
+  // (the print spooler) drops it, or cancels it once sent.
+  virtual void Abort() { Release(); }
+  // Names the job that the next step starts ("KORVEX manual"), for a
+  // destination that shows job names.
+  virtual void NameJob(std::string_view title) { static_cast<void>(title); }
+  // Called a few times a second while Release waits for a destination to
+  // finish the job; it may call Abort. Empty: nothing is called.
+  virtual void SetWaitHook(std::function<void()> hook) { static_cast<void>(hook); }
 };
 
 // The printer service: an 80-column line printer. One PrinterSend is one
@@ -77,6 +89,14 @@ class Printer {
   // Ends the print job (a step of its own): the device is released, so a
   // spooler receives the job, and the next step opens it again.
   void Release();
+  // The same, with `while_waiting` called a few times a second while the
+  // destination finishes the job (the manual's keys).
+  void Release(std::function<void()> while_waiting);
+  // The user aborted the job (a step of its own): what the printer holds
+  // is printed, or a held job is dropped.
+  void Abort();
+  // Names the job that the next step starts.
+  void NameJob(std::string_view title) { device_.NameJob(title); }
   // Closes the device without a report; the next job starts a new line.
   void Close() noexcept;
 

@@ -34,6 +34,22 @@ std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
 // The printer that an unset or empty KORVEX_PRINTER names.
 inline constexpr std::string_view kDefaultPrinter = "/dev/lp0";
 
+// A print spooler queue, through libcups; "" for the spooler's default
+// destination. `format_setting` is KORVEX_CUPS_FORMAT ("pdf" or "raw"; any
+// other value or none: raw for a raw queue, PDF for the others). Its waits
+// run on `clock`.
+std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
+                                                  std::chrono::milliseconds timeout,
+                                                  const char* format_setting, Clock& clock);
+
+// The printer when none is named, chosen at each job's first step:
+// `device_path` (/dev/lp0) when it exists, else the spooler's default
+// destination when it has one, else a device unavailable (68).
+std::unique_ptr<PrinterDevice> MakeDefaultPrinter(std::string device_path,
+                                                  std::chrono::milliseconds timeout,
+                                                  const char* format_setting, Clock& clock,
+                                                  std::vector<std::string> data_files = {});
+
 // How long a printer step may go without progress before it fails with a
 // device timeout.
 inline constexpr std::chrono::milliseconds kPrinterTimeout{30000};
@@ -44,13 +60,15 @@ inline constexpr std::chrono::milliseconds kPrinterTimeout{30000};
 std::chrono::milliseconds PrinterTimeout(const char* setting);
 
 // The printer device named by the KORVEX_PRINTER setting: unset or empty
-// for /dev/lp0, a path for a device, FIFO or file, "|command" for a spooler
-// command run by /bin/sh, a path ending in ".pdf" (any case) for a PDF
-// file per job. Nothing is opened until the first write. The printer's
-// waits run on `clock`; the timeout comes from KORVEX_PRINTER_TIMEOUT
-// unless it is given. A PDF destination chooses its font and paper here
-// and throws std::runtime_error when it cannot. A path never prints on one
-// of `data_files`.
+// for /dev/lp0 or else the spooler's default destination, "cups:QUEUE" for
+// a spooler queue ("cups:" for its default destination), "|command" for a
+// spooler command run by /bin/sh, a path ending in ".pdf" (any case) for a
+// PDF file per job, another path for a device, FIFO or file. Nothing is
+// opened until the first write. The printer's waits run on `clock`; the
+// timeout comes from KORVEX_PRINTER_TIMEOUT unless it is given, a spooler
+// job's format from KORVEX_CUPS_FORMAT. A PDF destination chooses its font
+// and paper here and throws std::runtime_error when it cannot. A path never
+// prints on one of `data_files`.
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock,
                                                       std::vector<std::string> data_files = {});
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,

@@ -77,7 +77,7 @@ int OpenUnlinkedTemporaryFile() {
   // A file system without O_TMPFILE: a named file, unlinked at once.
   std::string name = folder + "/korvex-job-XXXXXX";
   fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) RaiseError(PrinterWriteFailure(errno));
+  if (fd < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
   ::unlink(name.c_str());
   return fd;
 }
@@ -86,7 +86,7 @@ void WriteWhole(int fd, std::int64_t offset, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) RaiseError(PrinterWriteFailure(errno));
+    if (written < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
     bytes.remove_prefix(static_cast<std::size_t>(written));
     offset += written;
   }

@@ -2,30 +2,15 @@
 // release, the watch until the job has printed, retry, abort and cancel.
 #include "platform/printer/spooler_printer.h"
 
-#include <poll.h>
 #include <strings.h>
 
 #include <algorithm>
 
 #include "platform/error_numbers.h"
-#include "platform/printer/printer_io.h"
-#include "platform/os/signals.h"
+#include "platform/printer/printer_destination.h"
 
 namespace korvex {
 namespace {
-
-// Waits until `deadline` without using the processor, waking early for a
-// signal; ends the run on a termination signal.
-void WaitUntil(PrinterClock::time_point deadline) {
-  for (;;) {
-    CheckTerminationSignal();
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - PrinterClock::now()).count();
-    if (left <= 0) return;
-    pollfd wake{SignalWakeFd(), POLLIN, 0};
-    if (::poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left)) > 0) DrainSignalWake();
-  }
-}
 
 }  // namespace
 
@@ -37,9 +22,11 @@ std::optional<SpoolFormat> SpoolFormatSetting(const char* setting) {
 }
 
 SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
-                               std::optional<SpoolFormat> format, DocumentMaker make_document)
+                               std::optional<SpoolFormat> format, DocumentMaker make_document,
+                               Clock& clock)
     : queue_(std::move(queue), timeout),
       timeout_(timeout),
+      clock_(clock),
       format_(format),
       make_document_(std::move(make_document)) {}
 
@@ -105,22 +92,26 @@ void SpoolerPrinter::Send() {
 // counts from the last change seen.
 void SpoolerPrinter::Watch() {
   std::optional<std::pair<SpoolerJobFacts, SpoolerPrinterFacts>> last_seen;
-  auto last_change = PrinterClock::now();
+  auto last_change = clock_.Now();
   for (;;) {
-    const auto hook_start = PrinterClock::now();
+    const auto hook_start = clock_.Now();
     if (wait_hook_) wait_hook_();
     if (aborted_) return;
     // Time spent in the hook (a pause) is not the printer's.
-    last_change += PrinterClock::now() - hook_start;
+    last_change += clock_.Now() - hook_start;
 
     SpoolerJobFacts job;
     SpoolerPrinterFacts printer;
     SpoolerAnswer answer = queue_.ReadJob(job_id_, job);
     if (answer == SpoolerAnswer::kOk) answer = queue_.ReadPrinter(printer);
     if (answer == SpoolerAnswer::kNotFound) {
-      // The spooler no longer knows the job: it was lost.
+      // The spooler no longer knows the job (it came back without it after
+      // the connection broke): the job was lost on the way and is sent
+      // again whole.
       job_id_ = 0;
-      Fail(kDeviceIoError);
+      Send();
+      last_seen.reset();
+      continue;
     }
     if (answer != SpoolerAnswer::kOk) {
       queue_.Disconnect();
@@ -134,13 +125,14 @@ void SpoolerPrinter::Watch() {
     }
     if (verdict.failure != 0) Fail(verdict.failure);
 
-    const auto now = PrinterClock::now();
+    const auto now = clock_.Now();
     if (!last_seen || last_seen->first != job || last_seen->second != printer) {
       last_seen.emplace(job, printer);
       last_change = now;
     }
     if (now - last_change >= timeout_) Fail(kDeviceTimeout);
-    WaitUntil(std::min(now + kWatchInterval, last_change + timeout_));
+    const Clock::Time next = now + std::chrono::nanoseconds(kWatchInterval);
+    WaitUntil(clock_, {}, std::min(next, last_change + std::chrono::nanoseconds(timeout_)));
   }
 }
 
@@ -173,6 +165,14 @@ void SpoolerPrinter::Discard() noexcept {
 void SpoolerPrinter::Fail(int number) { RaiseError(number); }
 
 void SpoolerPrinter::FailAnswer(SpoolerAnswer answer) { Fail(AnswerFailure(answer)); }
+
+std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
+                                                  std::chrono::milliseconds timeout,
+                                                  const char* format_setting, Clock& clock) {
+  return std::make_unique<SpoolerPrinter>(std::move(queue), timeout,
+                                          SpoolFormatSetting(format_setting), MakeSpoolDocument,
+                                          clock);
+}
 
 std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue) {
   static_cast<void>(format);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/wait.h"
 #include "platform/printer.h"
 #include "platform/printer/spool_document.h"
 #include "platform/printer/spooler_queue.h"
@@ -53,8 +54,9 @@ class SpoolerPrinter : public PrinterDevice {
   // Abort() (the manual's A key) or take its time (the P key's pause).
   using WaitHook = std::function<void()>;
 
+  // The watch's waits run on `clock`.
   SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
-                 std::optional<SpoolFormat> format, DocumentMaker make_document);
+                 std::optional<SpoolFormat> format, DocumentMaker make_document, Clock& clock);
   ~SpoolerPrinter() override;
   SpoolerPrinter(const SpoolerPrinter&) = delete;
   SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
@@ -64,11 +66,12 @@ class SpoolerPrinter : public PrinterDevice {
   void Close() noexcept override;
 
   // The user aborted the job: before release nothing is sent; once sent,
-  // the job is cancelled and the watch ends.
-  void Abort() noexcept;
+  // the job is cancelled and the watch ends. May be called from the wait
+  // hook.
+  void Abort() noexcept override;
   // Names the next job ("KORVEX manual").
-  void set_job_title(std::string title) { title_ = std::move(title); }
-  void set_wait_hook(WaitHook hook) { wait_hook_ = std::move(hook); }
+  void NameJob(std::string_view title) override { title_ = title; }
+  void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
   // The jobs printed so far, in order.
   const std::vector<SpoolerJobRecord>& printed_jobs() const { return printed_; }
   // The job being watched, 0 when none.
@@ -88,6 +91,7 @@ class SpoolerPrinter : public PrinterDevice {
 
   SpoolerQueue queue_;
   std::chrono::milliseconds timeout_;
+  Clock& clock_;
   std::optional<SpoolFormat> format_;
   DocumentMaker make_document_;
   std::string title_ = "KORVEX";

@@ -2,6 +2,7 @@
 #include "platform/printer/printer_destination.h"
 
 #include <fcntl.h>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -165,6 +166,10 @@ TEST_F(DestinationTest, PrinterThatIsNotThereIsUnavailable) {
       {"file in a missing folder", (folder / "missing" / "out.prn").string(), true},
       {"a folder", folder.string(), true},
   };
+  // Without /dev/lp0 the default printer is the spooler's default
+  // destination; here there is no spooler to ask.
+  ::setenv("CUPS_SERVER", (folder / "no-spooler.sock").c_str(), 1);
+  cupsSetServer(nullptr);
   for (const auto& c : cases) {
     if (!c.applies) continue;
     Use(c.setting);

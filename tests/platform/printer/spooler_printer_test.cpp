@@ -51,9 +51,11 @@ class SpoolerPrinterTest : public ::testing::Test {
 
   static std::unique_ptr<SpoolerPrinter> MakePrinter(std::string queue = "office",
                                                      std::chrono::milliseconds timeout = 5s) {
+    // The spooler works in real time, so the watch does too.
+    static SteadyClock clock;
     auto printer = std::make_unique<SpoolerPrinter>(std::move(queue), timeout, std::nullopt,
-                                                    MakeSpoolDocument);
-    printer->set_job_title("KORVEX manual");
+                                                    MakeSpoolDocument, clock);
+    printer->NameJob("KORVEX manual");
     return printer;
   }
 
@@ -216,14 +218,14 @@ TEST_F(SpoolerPrinterTest, AJobCancelledFromOutsideIsSentAgainWholeOnRetry) {
     spooler_->AddQueue(queue);
     spooler_->SetPrinter(queue, c.fault);
     auto printer = MakePrinter(queue, 5s);
-    printer->set_wait_hook([&] {
+    printer->SetWaitHook([&] {
       if (c.cancel_command && printer->job_id() != 0) {
         spooler_->MustRun({"cancel", queue + "-" + std::to_string(printer->job_id())});
       }
     });
     WriteDocument(*printer);
     EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceIoError);
-    printer->set_wait_hook({});
+    printer->SetWaitHook({});
     spooler_->SetPrinter(queue, "print");
     EXPECT_EQ(FailureOf([&] { printer->Release(); }), 0);
     EXPECT_TRUE(PrintedOnceWhole(queue));
@@ -253,7 +255,7 @@ TEST_F(SpoolerPrinterTest, AbortBeforeTheReleaseSendsNothingAndDuringTheWaitCanc
   spooler_->SetPrinter("office", "hang");
   int looks = 0;
   int job = 0;
-  printer->set_wait_hook([&] {
+  printer->SetWaitHook([&] {
     job = printer->job_id();
     if (++looks == 3) printer->Abort();
   });
@@ -270,7 +272,7 @@ TEST_F(SpoolerPrinterTest, TheSpoolerGoingAwayWhileTheJobIsWatchedIsADeviceFault
   spooler_->SetPrinter("office", "hang");
   auto printer = MakePrinter();
   int looks = 0;
-  printer->set_wait_hook([&] {
+  printer->SetWaitHook([&] {
     if (++looks == 2) spooler_.reset();
   });
   WriteDocument(*printer);
