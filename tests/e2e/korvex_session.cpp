@@ -30,6 +30,9 @@ std::vector<std::string> KorvexSession::Environment() const {
   variables["LC_ALL"] = "C.UTF-8";
   variables["HOME"] = folder_.path().string();
   variables["KORVEX_PRINTER"] = printer_path().string();
+  // No print spooler of the machine is ever asked: only a test's private
+  // one, named by the test.
+  variables["CUPS_SERVER"] = (folder_ / "no-spooler.sock").string();
   for (const auto& [name, value] : options_.environment) variables[name] = value;
   std::vector<std::string> entries;
   for (const auto& [name, value] : variables) {

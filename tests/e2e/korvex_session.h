@@ -24,8 +24,9 @@ struct KorvexOptions {
   int rows = 25;
   // Changes to the environment: a value sets the variable, nullopt removes
   // it. The environment starts as TERM=xterm-256color, LANG and LC_ALL
-  // C.UTF-8, HOME the run folder, KORVEX_PRINTER its file PRINTER.OUT, and
-  // PATH plus the sanitizers' settings from ours.
+  // C.UTF-8, HOME the run folder, KORVEX_PRINTER its file PRINTER.OUT,
+  // CUPS_SERVER a socket that is not there (so no print spooler of the
+  // machine is reached), and PATH plus the sanitizers' settings from ours.
   std::map<std::string, std::optional<std::string>> environment;
   // Files copied from the built run folder into the test's own folder.
   std::vector<std::string> data_files = {"ERRORS.DAT", "MANUAL.DAT"};

@@ -104,8 +104,7 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 // Spawns `command` with `environment`, its standard input from /dev/null
 // and its output to `output_fd` (or /dev/null when -1).
-pid_t Spawn(std::vector<std::string> command, std::vector<std::string> environment,
-            int output_fd) {
+pid_t Spawn(std::vector<std::string> command, std::vector<std::string> environment, int output_fd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -195,7 +194,8 @@ PrivateSpooler::~PrivateSpooler() {
 }
 
 bool PrivateSpooler::WriteConfiguration() {
-  for (const char* sub : {"etc", "bin/backend", "spool", "cache", "state", "tmp", "log", "queues"}) {
+  for (const char* sub :
+       {"etc", "bin/backend", "spool", "cache", "state", "tmp", "log", "queues"}) {
     fs::create_directories(folder_ / sub);
   }
   // The folder of the spooler's programs: the system's filters and helper
@@ -220,8 +220,8 @@ bool PrivateSpooler::WriteConfiguration() {
 }
 
 bool PrivateSpooler::Launch() {
-  const int log = ::open((folder_ / "log/cupsd.out").c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int log =
+      ::open((folder_ / "log/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   // A clean environment: nothing of the test's CUPS settings leaks in.
   pid_ = Spawn({kCupsd, "-f", "-c", (folder_ / "etc/cupsd.conf").string(), "-s",
                 (folder_ / "etc/cups-files.conf").string()},
@@ -349,12 +349,11 @@ namespace {
 std::vector<std::pair<int, ipp_jstate_t>> ListJobs(const std::string& socket,
                                                    std::string_view queue) {
   std::vector<std::pair<int, ipp_jstate_t>> jobs;
-  http_t* http = httpConnect2(socket.c_str(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1,
-                              5000, nullptr);
+  http_t* http =
+      httpConnect2(socket.c_str(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
   if (http == nullptr) return jobs;
   cups_job_t* list = nullptr;
-  const int count =
-      cupsGetJobs2(http, &list, std::string(queue).c_str(), 0, CUPS_WHICHJOBS_ALL);
+  const int count = cupsGetJobs2(http, &list, std::string(queue).c_str(), 0, CUPS_WHICHJOBS_ALL);
   for (int i = 0; i < count; ++i) jobs.emplace_back(list[i].id, list[i].state);
   cupsFreeJobs(count, list);
   httpClose(http);
@@ -390,7 +389,8 @@ std::string PrivateSpooler::FinishedState(std::string_view queue, int job_id) co
 
 std::string PrivateSpooler::LogTail(std::size_t lines) const {
   std::deque<std::string> tail;
-  std::istringstream text(ReadText(folder_ / "log/error_log") + ReadText(folder_ / "log/cupsd.out"));
+  std::istringstream text(ReadText(folder_ / "log/error_log") +
+                          ReadText(folder_ / "log/cupsd.out"));
   for (std::string line; std::getline(text, line);) {
     tail.push_back(line);
     if (tail.size() > lines) tail.pop_front();

@@ -37,9 +37,7 @@ constexpr std::array<std::pair<std::string_view, int>, 18> kReasonFailures = {{
 
 // The spooler's own reasons, which say the queue cannot print at all,
 // whatever the printer is doing.
-bool IsQueueReason(std::string_view reason) {
-  return ReasonFailure(reason) == kDeviceUnavailable;
-}
+bool IsQueueReason(std::string_view reason) { return ReasonFailure(reason) == kDeviceUnavailable; }
 
 // Higher is more telling: 68 before 27 before 25.
 int Rank(int number) {
@@ -141,7 +139,8 @@ JobVerdict JudgeJob(const SpoolerJobFacts& job, const SpoolerPrinterFacts& print
     return {.failure = StoppedPrinterFailure(printer)};
   }
   // The printer's reasons are about our job only while it prints it.
-  if (job.state == SpoolerJobState::kProcessing) return {.failure = WorstFailure(printer.reasons, false)};
+  if (job.state == SpoolerJobState::kProcessing)
+    return {.failure = WorstFailure(printer.reasons, false)};
   return {};
 }
 

@@ -10,9 +10,7 @@
 #include "platform/printer/printer_destination.h"
 
 namespace korvex {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<SpoolFormat> SpoolFormatSetting(const char* setting) {
   if (setting == nullptr) return std::nullopt;
@@ -68,8 +66,7 @@ void SpoolerPrinter::Send() {
     orphan_ = 0;
   }
   int job_id = 0;
-  if (const SpoolerAnswer answer = queue_.CreateJob(title_, job_id);
-      answer != SpoolerAnswer::kOk) {
+  if (const SpoolerAnswer answer = queue_.CreateJob(title_, job_id); answer != SpoolerAnswer::kOk) {
     if (answer == SpoolerAnswer::kConnectionLost) queue_.Disconnect();
     FailAnswer(answer);
   }
@@ -169,9 +166,8 @@ void SpoolerPrinter::FailAnswer(SpoolerAnswer answer) { Fail(AnswerFailure(answe
 std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
                                                   std::chrono::milliseconds timeout,
                                                   const char* format_setting, Clock& clock) {
-  return std::make_unique<SpoolerPrinter>(std::move(queue), timeout,
-                                          SpoolFormatSetting(format_setting), MakeSpoolDocument,
-                                          clock);
+  return std::make_unique<SpoolerPrinter>(
+      std::move(queue), timeout, SpoolFormatSetting(format_setting), MakeSpoolDocument, clock);
 }
 
 std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue) {

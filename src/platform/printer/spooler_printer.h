@@ -98,8 +98,8 @@ class SpoolerPrinter : public PrinterDevice {
   WaitHook wait_hook_;
 
   std::unique_ptr<SpoolDocument> document_;
-  int job_id_ = 0;     // our job, once created
-  int orphan_ = 0;     // a job lost on the way, cancelled before a resend
+  int job_id_ = 0;  // our job, once created
+  int orphan_ = 0;  // a job lost on the way, cancelled before a resend
   bool aborted_ = false;
   std::vector<SpoolerJobRecord> printed_;
 };

@@ -1,8 +1,8 @@
 // Tests of the printer destinations on real devices, FIFOs, files and commands.
 #include "platform/printer/printer_destination.h"
 
-#include <fcntl.h>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

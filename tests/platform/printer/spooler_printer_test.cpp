@@ -142,9 +142,9 @@ TEST_F(SpoolerPrinterTest, TheFirstStepFindsAQueueThatCannotPrint) {
 // after the fault is cleared and the step retried.
 TEST_F(SpoolerPrinterTest, PrinterFaultsWhileTheJobPrintsAreRaisedAndTheRetryCompletesIt) {
   struct Case {
-    const char* fault;                 // what the printer does
+    const char* fault;  // what the printer does
     int number;
-    const char* clear_command;         // besides printing again, or nullptr
+    const char* clear_command;  // besides printing again, or nullptr
   };
   const Case cases[] = {
       {"report media-empty-warning", kOutOfPaper, nullptr},

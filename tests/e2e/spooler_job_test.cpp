@@ -1,0 +1,237 @@
+// The real program printing through a real print spooler (the tests' own
+// cupsd): the exact bytes on a raw queue, the printer's faults on the
+// job's error screens with retry or the end of the run, and abort.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "job_fixtures.h"
+#include "korvex_session.h"
+#include "private_spooler.h"
+
+namespace korvex::e2e {
+namespace {
+
+using testing::PrivateSpooler;
+
+const char* const kErrorGoldens = "tests/errors/golden/";
+
+GoldenScreen ErrorScreen(const std::string& name) {
+  return ScreenGolden(kErrorGoldens + name + ".txt");
+}
+
+// What a job on the given printer kind prints, as the raw file destination
+// prints it, for comparing with a job's bytes.
+std::string Rendered(std::string_view job, std::string_view bytes) {
+  return job == "M" ? std::string(bytes) : RenderedPrint(bytes);
+}
+std::string Golden(std::string_view job) {
+  return job == "M" ? ManualGolden("O") : OrderFormGolden("O");
+}
+
+// The undetermined-error screen's status box, with `number` and its name.
+bool ShowsUndeterminedError(const Terminal& t, const std::string& number_and_name) {
+  return ShowsTextAt(t, 1, 1, "STATUS         : Run aborted") &&
+         ShowsTextAt(t, 2, 1, "ERROR CODE     : " + number_and_name) &&
+         ShowsTextAt(t, 3, 1, "PROBABLE CAUSE : Undetermined");
+}
+
+// The error screen of `golden`, with the error `number_and_name` on row 2
+// (the goldens hold one number for screens that take two).
+bool ShowsErrorScreen(const Terminal& t, const GoldenScreen& golden,
+                      const std::string& number_and_name) {
+  return MatchesGolden(t, golden, 1, 1) && MatchesGolden(t, golden, 3, 25) &&
+         ShowsTextAt(t, 2, 1, "ERROR CODE     : " + number_and_name);
+}
+
+class SpoolerJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PrivateSpooler::Available()) GTEST_SKIP() << "no cupsd here; scripts/setup installs it";
+    spooler_ = std::make_unique<PrivateSpooler>();
+    ASSERT_TRUE(spooler_->started());
+    spooler_->AddQueue("office");
+  }
+
+  KorvexOptions ToQueue(const std::string& queue = "office") const {
+    return KorvexOptions()
+        .Set("KORVEX_PRINTER", "cups:" + queue)
+        .Set("CUPS_SERVER", spooler_->socket_path());
+  }
+
+  // The one job the queue printed, or "" with a failure.
+  std::string OnlyPrintedJob(const std::string& queue = "office") const {
+    EXPECT_TRUE(spooler_->WaitForPrintedJobs(queue, 1));
+    const std::vector<int> jobs = spooler_->PrintedJobs(queue);
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.empty() ? "" : spooler_->PrintedJob(queue, jobs.back());
+  }
+
+  std::unique_ptr<PrivateSpooler> spooler_;
+};
+
+TEST_F(SpoolerJobTest, ARawQueuePrintsExactlyWhatTheRawFileDestinationPrints) {
+  for (const char* job : {"M", "O"}) {
+    SCOPED_TRACE(std::string("job ") + job);
+    const std::string queue = std::string("raw") + job;
+    spooler_->AddQueue(queue);
+    KorvexSession session(ToQueue(queue));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, job, "O"));
+    // The menu comes back once the spooler has printed the job.
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    EXPECT_EQ(spooler_->PrintedJobs(queue).size(), 1u);
+    EXPECT_EQ(Rendered(job, OnlyPrintedJob(queue)), Golden(job));
+    EXPECT_TRUE(spooler_->UnfinishedJobs(queue).empty());
+    EXPECT_TRUE(ExitFromMenu(t));
+  }
+}
+
+// A fault whose screen ends the run: the screen, and no job left behind in
+// the queue.
+TEST_F(SpoolerJobTest, AFaultWhoseScreenEndsTheRunLeavesNoJobInTheQueue) {
+  struct Case {
+    const char* what;
+    const char* job;
+    const char* printer;  // what the queue's printer does
+    const char* screen;   // an error-screen golden, or nullptr
+    const char* number;   // the undetermined screen's error, when no golden
+    const char* timeout;  // KORVEX_PRINTER_TIMEOUT
+    bool cancel_outside;  // the job is cancelled from outside
+  };
+  const Case cases[] = {
+      {"paper out, manual", "M", "report media-empty-warning", "manual_out_of_paper", nullptr, "30",
+       false},
+      {"off line, order form", "O", "report offline-report", "order_form_stopped", nullptr, "30",
+       false},
+      {"hung back end", "M", "hang", nullptr, "24 (Device timeout)", "1", false},
+      {"cancelled from outside", "O", "hang", nullptr, "57 (Device I/O error)", "30", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string queue = "q" + std::to_string(&c - cases);
+    spooler_->AddQueue(queue);
+    spooler_->SetPrinter(queue, c.printer);
+    KorvexSession session(ToQueue(queue).Set("KORVEX_PRINTER_TIMEOUT", c.timeout));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, c.job, "O"));
+    if (c.cancel_outside) {
+      ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs(queue).empty(); }));
+      const int job = spooler_->UnfinishedJobs(queue).front();
+      spooler_->MustRun({"cancel", queue + "-" + std::to_string(job)});
+    }
+    ASSERT_TRUE(EndsWithStatusZero(t));
+    if (c.screen != nullptr) {
+      EXPECT_TRUE(MatchesEndScreen(t, ErrorScreen(c.screen)));
+    } else {
+      EXPECT_TRUE(ShowsUndeterminedError(t, c.number)) << t.ScreenText();
+    }
+    EXPECT_TRUE(spooler_->UnfinishedJobs(queue).empty());
+    spooler_->SetPrinter(queue, "print");
+    EXPECT_TRUE(spooler_->PrintedJobs(queue).empty());
+  }
+}
+
+TEST_F(SpoolerJobTest, AQueueThatCannotPrintGivesItsErrorBeforeAnythingIsPrinted) {
+  spooler_->AddQueue("rejecting");
+  spooler_->MustRun({"cupsreject", "rejecting"});
+  for (const char* queue : {"nosuchqueue", "rejecting"}) {
+    SCOPED_TRACE(queue);
+    KorvexSession session(ToQueue(queue));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+    ASSERT_TRUE(EndsWithStatusZero(t));
+    EXPECT_TRUE(ShowsUndeterminedError(t, "68 (Device unavailable)")) << t.ScreenText();
+  }
+}
+
+// A fault whose screen offers a retry: after the printer is put right and
+// Esc, the job goes on and prints exactly as an undisturbed run.
+TEST_F(SpoolerJobTest, AFaultPutRightIsRetriedAndTheJobPrintsWhole) {
+  struct Case {
+    const char* what;
+    const char* job;
+    const char* printer;       // what the queue's printer does
+    const char* stop_command;  // run on the queue before the job
+    const char* screen;
+    const char* clear_command;  // run on the queue to put it right
+  };
+  const std::string fault_number = "25 (Device fault)";
+  const Case cases[] = {
+      {"jam while the manual prints", "M", "report media-jam-error", nullptr,
+       "manual_printer_fault", nullptr},
+      {"back end stops the printer", "M", "exit 4", nullptr, "manual_printer_fault", "cupsenable"},
+      {"queue stopped before the order form", "O", "print", "cupsdisable",
+       "order_form_printer_fault", "cupsenable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string queue = "q" + std::to_string(&c - cases);
+    spooler_->AddQueue(queue);
+    spooler_->SetPrinter(queue, c.printer);
+    if (c.stop_command != nullptr) spooler_->MustRun({c.stop_command, queue});
+    KorvexSession session(ToQueue(queue));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, c.job, "O"));
+    const GoldenScreen fault = ErrorScreen(c.screen);
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsErrorScreen(t, fault, fault_number); }))
+        << t.ScreenText();
+
+    spooler_->SetPrinter(queue, "print");
+    if (c.clear_command != nullptr) spooler_->MustRun({c.clear_command, queue});
+    // The back end takes its report back within a few tens of ms.
+    ASSERT_TRUE(t.WaitForQuiet(std::chrono::milliseconds(200)));
+    t.SendKeys(keys::kEsc);
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    EXPECT_EQ(Rendered(c.job, OnlyPrintedJob(queue)), Golden(c.job));
+    EXPECT_TRUE(spooler_->UnfinishedJobs(queue).empty());
+    EXPECT_TRUE(ExitFromMenu(t));
+  }
+}
+
+TEST_F(SpoolerJobTest, AbortWhileTheSpoolerPrintsTheManualCancelsTheJob) {
+  spooler_->SetPrinter("office", "hang");
+  KorvexSession session(ToQueue());
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+  const int job = spooler_->UnfinishedJobs("office").front();
+  ASSERT_TRUE(ShowsAbortPauseBar(t) && ShowsPrintingPanel(t)) << t.ScreenText();
+  t.SendKeys("a");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsAbortMessage(t); })) << t.ScreenText();
+  EXPECT_TRUE(spooler_->UnfinishedJobs("office").empty());
+  EXPECT_EQ(spooler_->FinishedState("office", job), "canceled");
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  // Nothing more prints.
+  spooler_->SetPrinter("office", "print");
+  EXPECT_TRUE(ExitFromMenu(t));
+  EXPECT_TRUE(spooler_->PrintedJobs("office").empty());
+}
+
+TEST_F(SpoolerJobTest, PauseWhileTheSpoolerPrintsTheManualLetsTheJobFinish) {
+  spooler_->SetPrinter("office", "hang");
+  KorvexSession session(ToQueue());
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+  t.SendKeys("p");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsPauseMessage(t); })) << t.ScreenText();
+  // The printer finishes what it was sent while the pause message shows.
+  spooler_->SetPrinter("office", "print");
+  EXPECT_EQ(OnlyPrintedJob(), ManualGolden("O"));
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  EXPECT_TRUE(ExitFromMenu(t));
+}
+
+}  // namespace
+}  // namespace korvex::e2e
