@@ -50,8 +50,12 @@ class PrinterDevice {
 
   // The user aborted the job. A printer keeps what it was sent, so the
   // job is released; a destination that holds the job until its release
-  // (the print spooler) drops it, or cancels it once sent.
-  virtual void Abort() { Release(); }
+  // (the print spooler) drops it, or cancels it once sent. Returns true
+  // when the job was kept (released), false when it was dropped.
+  virtual bool Abort() {
+    Release();
+    return true;
+  }
   // Names the job that the next step starts ("KORVEX manual"), for a
   // destination that shows job names.
   virtual void NameJob(std::string_view title) { static_cast<void>(title); }

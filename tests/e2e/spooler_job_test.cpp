@@ -3,7 +3,9 @@
 // job's error screens with retry or the end of the run, and abort.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,17 @@ bool ShowsErrorScreen(const Terminal& t, const GoldenScreen& golden,
          ShowsTextAt(t, 2, 1, "ERROR CODE     : " + number_and_name);
 }
 
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
+}
+
 class SpoolerJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,8 +99,43 @@ TEST_F(SpoolerJobTest, ARawQueuePrintsExactlyWhatTheRawFileDestinationPrints) {
     EXPECT_EQ(spooler_->PrintedJobs(queue).size(), 1u);
     EXPECT_EQ(Rendered(job, OnlyPrintedJob(queue)), Golden(job));
     EXPECT_TRUE(spooler_->UnfinishedJobs(queue).empty());
-    EXPECT_TRUE(ExitFromMenu(t));
+    ASSERT_TRUE(ExitFromMenu(t));
+    // The run's summary names the queue and the job.
+    const std::string id = queue + "-" + std::to_string(spooler_->PrintedJobs(queue).at(0));
+    const std::string summary =
+        std::string(job) == "M"
+            ? "korvex: manual sent to " + queue + " as job " + id + " (24 pages)"
+            : "korvex: order form sent to " + queue + " as job " + id + " (2 pages)";
+    EXPECT_EQ(t.RowText(1).substr(0, summary.size()), summary);
   }
+}
+
+// A queue with a driver gets a PDF on the queue's own paper (a smoke test:
+// the text is compared on the raw queue).
+TEST_F(SpoolerJobTest, AQueueWithADriverGetsAPdfOnItsOwnPaper) {
+  spooler_->AddQueue("pdfq", PrivateSpooler::QueueKind::kPdf, {"-o", "PageSize=A4"});
+  KorvexSession session(ToQueue("pdfq").Set("KORVEX_PAPER", "").Set("PAPERSIZE", "letter"));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); }, std::chrono::seconds(30)))
+      << t.ScreenText() << spooler_->LogTail();
+  // The generic PDF printer's driver wraps the document in PJL.
+  const std::string job = OnlyPrintedJob("pdfq");
+  const std::size_t start = job.find("%PDF-");
+  const std::size_t end = job.rfind("%%EOF");
+  ASSERT_TRUE(start != std::string::npos && end != std::string::npos && end > start)
+      << job.substr(0, 80);
+  const std::string pdf = job.substr(start, end + 5 - start);
+  session.folder().WriteFile("job.pdf", pdf);
+  const std::string info =
+      CommandOutput("pdfinfo '" + (session.folder() / "job.pdf").string() + "'");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+  const std::string text =
+      CommandOutput("pdftotext -layout '" + (session.folder() / "job.pdf").string() + "' -");
+  EXPECT_NE(text.find("REGISTERED USER OF DARVOS WISPREN"), std::string::npos) << text;
+  EXPECT_TRUE(ExitFromMenu(t));
 }
 
 // A fault whose screen ends the run: the screen, and no job left behind in
@@ -210,10 +258,11 @@ TEST_F(SpoolerJobTest, AbortWhileTheSpoolerPrintsTheManualCancelsTheJob) {
   EXPECT_EQ(spooler_->FinishedState("office", job), "canceled");
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
-  // Nothing more prints.
+  // Nothing more prints, and the summary names no job.
   spooler_->SetPrinter("office", "print");
-  EXPECT_TRUE(ExitFromMenu(t));
+  ASSERT_TRUE(ExitFromMenu(t));
   EXPECT_TRUE(spooler_->PrintedJobs("office").empty());
+  EXPECT_EQ(t.output().find("korvex: manual"), std::string::npos);
 }
 
 TEST_F(SpoolerJobTest, PauseWhileTheSpoolerPrintsTheManualLetsTheJobFinish) {

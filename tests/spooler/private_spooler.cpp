@@ -30,9 +30,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
 constexpr const char* kSystemServerBin = "/usr/lib/cups";
-// The PPD of the PDF queue: a generic PDF printer, whose filters pass PDF
-// on to the back end.
-constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+// The PPD of the PDF queue (from cups-filters): a generic PDF printer,
+// whose filters pass PDF on to the back end. Given as a file: the
+// private spooler's driver helper cannot copy it from the driver list.
+constexpr const char* kPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 // A Unix socket's path must fit in sockaddr_un.
 constexpr std::size_t kSocketPathLimit = sizeof(sockaddr_un::sun_path) - 1;
 
@@ -176,6 +177,10 @@ PrivateSpooler::PrivateSpooler(fs::path parent) {
     return;
   }
   folder_ = pattern;
+  // Filters run as the spooler's own user (lp), which must reach the
+  // programs and files under the folder.
+  fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
   if (socket_path().size() > kSocketPathLimit) {
     ADD_FAILURE() << "the spooler's socket path is too long: " << socket_path();
     return;
@@ -277,7 +282,11 @@ void PrivateSpooler::AddQueue(std::string_view name, QueueKind kind,
                                       "korvexfault:" + queue.string()};
   // A PPD of the test's own ("-P file") takes the place of the driver.
   if (std::find(options.begin(), options.end(), "-P") == options.end()) {
-    command.insert(command.end(), {"-m", kind == QueueKind::kRaw ? "raw" : kPdfDriver});
+    if (kind == QueueKind::kRaw) {
+      command.insert(command.end(), {"-m", "raw"});
+    } else {
+      command.insert(command.end(), {"-P", kPdfPpd});
+    }
   }
   command.insert(command.end(), options.begin(), options.end());
   command.push_back("-E");

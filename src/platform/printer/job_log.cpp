@@ -26,12 +26,28 @@ class LoggedPrinter : public PrinterDevice {
   void Flush() override { device_->Flush(); }
 
   void Release() override {
+    dropped_ = false;
     device_->Release();
-    pages_.Finish();
-    const std::string own = device_->ReleasedTo();
-    log_.Record(own.empty() ? where_ : own, pages_.pages_out() - pages_before_);
-    pages_before_ = pages_.pages_out();
+    // An abort while the device finished the job (a spooler's job
+    // cancelled from the wait) leaves nothing to record.
+    if (!dropped_) RecordJob();
   }
+
+  // An aborted job counts when the device kept what it printed.
+  bool Abort() override {
+    const bool kept = device_->Abort();
+    if (kept) {
+      RecordJob();
+    } else {
+      pages_.Finish();
+      pages_before_ = pages_.pages_out();
+      dropped_ = true;
+    }
+    return kept;
+  }
+
+  void NameJob(std::string_view title) override { device_->NameJob(title); }
+  void SetWaitHook(std::function<void()> hook) override { device_->SetWaitHook(std::move(hook)); }
 
   void Close() noexcept override {
     device_->Close();
@@ -42,11 +58,19 @@ class LoggedPrinter : public PrinterDevice {
   std::string ReleasedTo() const override { return device_->ReleasedTo(); }
 
  private:
+  void RecordJob() {
+    pages_.Finish();
+    const std::string own = device_->ReleasedTo();
+    log_.Record(own.empty() ? where_ : own, pages_.pages_out() - pages_before_);
+    pages_before_ = pages_.pages_out();
+  }
+
   std::unique_ptr<PrinterDevice> device_;
   std::string where_;
   JobLog& log_;
   LinePrinterModel pages_;  // counts pages only
   std::int64_t pages_before_ = 0;
+  bool dropped_ = false;
 };
 
 }  // namespace

@@ -35,11 +35,16 @@ class DefaultPrinter : public PrinterDevice {
   }
   void Release() override {
     if (current_ != nullptr) current_->Release();
+    if (current_ != nullptr) released_by_ = current_;
     current_ = nullptr;
   }
-  void Abort() override {
-    if (current_ != nullptr) current_->Abort();
+  std::string ReleasedTo() const override {
+    return released_by_ != nullptr ? released_by_->ReleasedTo() : std::string();
+  }
+  bool Abort() override {
+    const bool kept = current_ == nullptr || current_->Abort();
     current_ = nullptr;
+    return kept;
   }
   void Close() noexcept override {
     if (current_ != nullptr) current_->Close();
@@ -76,6 +81,7 @@ class DefaultPrinter : public PrinterDevice {
   std::unique_ptr<PrinterDevice> port_;
   std::unique_ptr<PrinterDevice> spooler_;
   PrinterDevice* current_ = nullptr;
+  PrinterDevice* released_by_ = nullptr;  // the device of the last released job
 };
 
 }  // namespace

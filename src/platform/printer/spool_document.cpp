@@ -6,43 +6,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
+#include "app/product.h"
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
+#include "platform/printer/line_printer_model.h"
+#include "platform/printer/pdf_renderer.h"
 #include "platform/printer/printer_faults.h"
 
 namespace korvex {
 namespace {
 
-constexpr char kFormFeedByte = '\x0c';
-
 std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
-
-// Counts pages as a printer ends them: a form feed ends a page, and a page
-// that something was printed on counts even without one.
-class PageCounter {
- public:
-  void Add(std::string_view bytes) {
-    for (const char ch : bytes) {
-      if (ch == kFormFeedByte) {
-        if (marked_) ++pages_;
-        marked_ = false;
-      } else {
-        marked_ = true;
-      }
-    }
-  }
-  std::int64_t pages() const { return pages_ + (marked_ ? 1 : 0); }
-
- private:
-  std::int64_t pages_ = 0;
-  bool marked_ = false;
-};
 
 class RawDocument : public SpoolDocument {
  public:
@@ -55,20 +36,117 @@ class RawDocument : public SpoolDocument {
   void Add(std::string_view bytes) override {
     WriteWhole(fd_, size_, bytes);
     size_ += static_cast<std::int64_t>(bytes.size());
-    counter_.Add(bytes);
   }
   void Finish() override {}
   int descriptor() const override { return fd_; }
   std::int64_t size() const override { return size_; }
-  std::int64_t pages() const override { return counter_.pages(); }
 
  private:
   int fd_;
   std::int64_t size_ = 0;
-  PageCounter counter_;
 };
 
+// The pages of the line-printer model rendered as PDF; cairo's output is
+// written to the file as it comes, at the end of what is there.
+class PdfDocument : public SpoolDocument {
+ public:
+  PdfDocument(const PrinterFont& font, PaperSize paper, std::string creation_date)
+      : fd_(OpenUnlinkedTemporaryFile()),
+        renderer_(
+            font, paper,
+            [this](const unsigned char* data, unsigned int size) {
+              pending_.append(reinterpret_cast<const char*>(data), size);
+            },
+            PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion),
+                        std::move(creation_date)}),
+        model_(renderer_) {}
+  ~PdfDocument() override { ::close(fd_); }
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  std::string_view format() const override { return "application/pdf"; }
+
+  // A step goes into the pages once; when writing its part of the
+  // document failed, the retried step only writes what is pending.
+  void Add(std::string_view bytes) override {
+    if (!(step_taken_ && bytes == last_step_)) {
+      model_.Feed(bytes.data(), bytes.size());
+      last_step_.assign(bytes);
+      step_taken_ = true;
+    }
+    WritePending();
+    step_taken_ = false;
+  }
+
+  void Finish() override {
+    if (!finished_) {
+      model_.Finish();
+      renderer_.Finish();
+      finished_ = true;
+    }
+    WritePending();
+  }
+
+  int descriptor() const override { return fd_; }
+  std::int64_t size() const override { return size_; }
+
+ private:
+  void WritePending() {
+    WriteWhole(fd_, size_, pending_);
+    size_ += static_cast<std::int64_t>(pending_.size());
+    pending_.clear();
+  }
+
+  int fd_;
+  std::int64_t size_ = 0;
+  std::string pending_;
+  PdfRenderer renderer_;
+  LinePrinterModel model_;
+  std::string last_step_;
+  bool step_taken_ = false;
+  bool finished_ = false;
+};
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kMillimetresPerInch = 25.4;
+
+std::optional<double> NumberIn(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::optional<PaperSize> PaperOfMedia(std::string_view media) {
+  // class_name_WIDTHxHEIGHTunit
+  const std::size_t last = media.rfind('_');
+  const std::size_t first = media.find('_');
+  if (last == std::string_view::npos || first == last) return std::nullopt;
+  std::string_view size = media.substr(last + 1);
+  double scale = 0;
+  if (size.ends_with("mm")) {
+    scale = kPointsPerInch / kMillimetresPerInch;
+  } else if (size.ends_with("in")) {
+    scale = kPointsPerInch;
+  } else {
+    return std::nullopt;
+  }
+  size.remove_suffix(2);
+  const std::size_t by = size.find('x');
+  if (by == std::string_view::npos) return std::nullopt;
+  const std::optional<double> width = NumberIn(size.substr(0, by));
+  const std::optional<double> height = NumberIn(size.substr(by + 1));
+  if (!width || !height) return std::nullopt;
+  return PaperSize{std::string(media.substr(first + 1, last - first - 1)), *width * scale,
+                   *height * scale};
+}
+
+std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSize paper,
+                                               std::string creation_date) {
+  return std::make_unique<PdfDocument>(font, std::move(paper), std::move(creation_date));
+}
 
 int OpenUnlinkedTemporaryFile() {
   const std::string folder = TemporaryFolder();

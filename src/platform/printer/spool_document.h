@@ -4,7 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/printer/paper_size.h"
+#include "platform/printer/pdf_fonts.h"
 
 namespace korvex {
 
@@ -25,12 +30,21 @@ class SpoolDocument {
   // up to size().
   virtual int descriptor() const = 0;
   virtual std::int64_t size() const = 0;
-  // The pages the document holds so far.
-  virtual std::int64_t pages() const = 0;
 };
 
 // Raw bytes, sent to the printer as they are (for a raw queue).
 std::unique_ptr<SpoolDocument> MakeRawDocument();
+
+// A PDF of the pages the bytes make on a line printer, drawn in `font` on
+// `paper`, with `creation_date` ("" for none) in its metadata. The bytes of
+// a step whose writing failed are taken into the pages once, whatever the
+// retries.
+std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSize paper,
+                                               std::string creation_date);
+
+// The paper a spooler's media name (PWG: "iso_a4_210x297mm",
+// "na_letter_8.5x11in") stands for; nothing for a name without a size.
+std::optional<PaperSize> PaperOfMedia(std::string_view media);
 
 // The temporary file under TMPDIR (or /tmp) that a document is kept in:
 // opened unlinked, so nothing is left behind whatever happens. Raises

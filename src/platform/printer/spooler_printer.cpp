@@ -5,8 +5,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/error_numbers.h"
+#include "platform/printer/pdf_printer.h"
 #include "platform/printer/printer_destination.h"
 
 namespace korvex {
@@ -134,16 +136,22 @@ void SpoolerPrinter::Watch() {
 }
 
 void SpoolerPrinter::Finished() {
-  printed_.push_back({title_, queue_.name(), job_id_, document_ ? document_->pages() : 0});
+  printed_.push_back({title_, queue_.name(), job_id_});
   job_id_ = 0;
   document_.reset();
 }
 
-void SpoolerPrinter::Abort() noexcept {
+bool SpoolerPrinter::Abort() noexcept {
   if (job_id_ != 0) queue_.CancelJob(job_id_);
   job_id_ = 0;
   Discard();
   aborted_ = true;
+  return false;
+}
+
+std::string SpoolerPrinter::ReleasedTo() const {
+  if (printed_.empty()) return {};
+  return "sent to " + printed_.back().queue + " as job " + printed_.back().JobName();
 }
 
 void SpoolerPrinter::Close() noexcept {
@@ -171,9 +179,20 @@ std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
 }
 
 std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue) {
-  static_cast<void>(format);
-  static_cast<void>(queue);
-  return MakeRawDocument();
+  if (format == SpoolFormat::kRaw) return MakeRawDocument();
+  // The font is found once, at the first PDF job; a font that cannot print
+  // every character makes the queue unusable for PDF.
+  static std::optional<PdfSetup> setup;
+  if (!setup) {
+    try {
+      setup = PdfSetupFromEnvironment();
+    } catch (const std::runtime_error&) {
+      RaiseError(kDeviceUnavailable);
+    }
+  }
+  // The queue's own paper, else the paper the system names.
+  const std::optional<PaperSize> paper = PaperOfMedia(queue.media());
+  return MakePdfDocument(*setup->font, paper.value_or(setup->paper), setup->creation_date);
 }
 
 }  // namespace korvex

@@ -30,7 +30,6 @@ struct SpoolerJobRecord {
   std::string title;  // "KORVEX manual"
   std::string queue;
   int job_id = 0;
-  std::int64_t pages = 0;
   // The job as the spooler's tools name it: "office-12".
   std::string JobName() const { return queue + "-" + std::to_string(job_id); }
 };
@@ -68,10 +67,12 @@ class SpoolerPrinter : public PrinterDevice {
   // The user aborted the job: before release nothing is sent; once sent,
   // the job is cancelled and the watch ends. May be called from the wait
   // hook.
-  void Abort() noexcept override;
+  bool Abort() noexcept override;
   // Names the next job ("KORVEX manual").
   void NameJob(std::string_view title) override { title_ = title; }
   void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
+  // "sent to office as job office-12", for the run's summary.
+  std::string ReleasedTo() const override;
   // The jobs printed so far, in order.
   const std::vector<SpoolerJobRecord>& printed_jobs() const { return printed_; }
   // The job being watched, 0 when none.

@@ -35,7 +35,8 @@ double CpuSecondsOf(pid_t pid) {
   std::vector<std::string> values;
   for (std::string value; fields >> value;) values.push_back(value);
   if (values.size() < 13) return -1;
-  return (std::stod(values[11]) + std::stod(values[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (std::stod(values[11]) + std::stod(values[12])) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The queue's printer-state-reasons as the spooler gives them, "" for none.
@@ -88,7 +89,8 @@ void MeasureFault(PrivateSpooler& spooler, int run) {
     usleep(500);
   }
   const auto reported = Clock::now();
-  const bool shown = PumpUntil(t, [&] { return ShowsTextAt(t, 1, 1, "STATUS         : Run suspended"); });
+  const bool shown =
+      PumpUntil(t, [&] { return ShowsTextAt(t, 1, 1, "STATUS         : Run suspended"); });
   const double to_screen = MillisecondsSince(reported);
 
   spooler.SetPrinter(queue, "hang");
@@ -99,8 +101,10 @@ void MeasureFault(PrivateSpooler& spooler, int run) {
   const double to_panel = MillisecondsSince(escape);
   spooler.SetPrinter(queue, "print");
   PumpUntil(t, [&] { return ShowsMenuAgain(t); });
-  std::printf("run %d: fault reported -> error screen %s %.1f ms; cleared + Esc -> job going on %s %.1f ms\n",
-              run, shown ? "" : "(not shown)", to_screen, going_on ? "" : "(no)", to_panel);
+  std::printf(
+      "run %d: fault reported -> error screen %s %.1f ms; cleared + Esc -> job going on %s %.1f "
+      "ms\n",
+      run, shown ? "" : "(not shown)", to_screen, going_on ? "" : "(no)", to_panel);
   ExitFromMenu(t);
 }
 

@@ -93,7 +93,7 @@ TEST_F(SpoolerPrinterTest, SendsTheDocumentWholeAsOneJobAndWaitsUntilItHasPrinte
   const SpoolerJobRecord& record = printer->printed_jobs()[0];
   EXPECT_EQ(record.title, "KORVEX manual");
   EXPECT_EQ(record.JobName(), "office-" + std::to_string(spooler_->PrintedJobs("office")[0]));
-  EXPECT_EQ(record.pages, 2);
+  EXPECT_EQ(printer->ReleasedTo(), "sent to office as job " + record.JobName());
   // A release with nothing written sends no job.
   printer->Release();
   EXPECT_EQ(printer->printed_jobs().size(), 1u);
