@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/product.h"
+#include "app/settings.h"
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
 #include "platform/printer/line_printer_model.h"
@@ -21,7 +22,7 @@ namespace korvex {
 namespace {
 
 std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
+  const char* folder = ReadSetting("TMPDIR");
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
