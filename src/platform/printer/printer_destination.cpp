@@ -33,6 +33,13 @@ class DefaultPrinter : public PrinterDevice {
     if (current_ == nullptr) current_ = &Choose();
     current_->Write(bytes);
   }
+  void Retry(std::string_view bytes) override {
+    if (current_ == nullptr) current_ = &Choose();
+    current_->Retry(bytes);
+  }
+  void Flush() override {
+    if (current_ != nullptr) current_->Flush();
+  }
   void Release() override {
     if (current_ != nullptr) current_->Release();
     if (current_ != nullptr) released_by_ = current_;
