@@ -2,6 +2,7 @@
 // cupsd): the exact bytes on a raw queue, the printer's faults on the
 // job's error screens with retry or the end of the run, and abort.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <memory>
@@ -263,6 +264,20 @@ TEST_F(SpoolerJobTest, AbortWhileTheSpoolerPrintsTheManualCancelsTheJob) {
   ASSERT_TRUE(ExitFromMenu(t));
   EXPECT_TRUE(spooler_->PrintedJobs("office").empty());
   EXPECT_EQ(t.output().find("korvex: manual"), std::string::npos);
+}
+
+TEST_F(SpoolerJobTest, ASignalWhileTheSpoolerHoldsTheJobEndsTheRunAndCancelsIt) {
+  spooler_->SetPrinter("office", "hang");
+  KorvexSession session(ToQueue());
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+  const int job = spooler_->UnfinishedJobs("office").front();
+  t.Signal(SIGTERM);
+  EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
+  EXPECT_TRUE(spooler_->UnfinishedJobs("office").empty());
+  EXPECT_EQ(spooler_->FinishedState("office", job), "canceled");
 }
 
 TEST_F(SpoolerJobTest, PauseWhileTheSpoolerPrintsTheManualLetsTheJobFinish) {

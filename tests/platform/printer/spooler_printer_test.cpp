@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/error_numbers.h"
+#include "platform/printer/printer_destination.h"
 #include "private_spooler.h"
 
 namespace korvex {
@@ -109,6 +110,19 @@ TEST_F(SpoolerPrinterTest, TheDefaultDestinationIsTheSpoolersDefault) {
   printer->Release();
   EXPECT_TRUE(PrintedOnceWhole("desk"));
   EXPECT_EQ(printer->printed_jobs().at(0).queue, "desk");
+}
+
+TEST_F(SpoolerPrinterTest, WithoutAPortThePrinterIsTheSpoolersDefaultDestination) {
+  spooler_->MustRun({"lpadmin", "-d", "office"});
+  ::unsetenv("PRINTER");
+  ::unsetenv("LPDEST");
+  SteadyClock clock;
+  auto printer = MakeDefaultPrinter((spooler_->folder() / "no-port").string(), 5s, nullptr, clock);
+  printer->Write(kPageOne);
+  printer->Write(kPageTwo);
+  printer->Release();
+  EXPECT_TRUE(PrintedOnceWhole());
+  EXPECT_EQ(printer->ReleasedTo().substr(0, 25), "sent to office as job off");
 }
 
 TEST_F(SpoolerPrinterTest, TheFirstStepFindsAQueueThatCannotPrint) {
