@@ -187,6 +187,11 @@ TEST(HostileDataFilesTest, AbortActsWhileALongLineGoesOut) {
 }
 
 TEST(HostileDataFilesTest, TerminationActsWhileALongLineGoesOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer the program does not get a megabyte of the line
+  // on paper within the wait; the normal build runs this test.
+  GTEST_SKIP() << "too slow under AddressSanitizer";
+#endif
   const std::uintmax_t line_size = std::uintmax_t{1} << 30;
   KorvexSession session;
   WriteOneEndlessLine(session.folder(), line_size);
