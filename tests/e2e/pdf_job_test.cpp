@@ -16,6 +16,7 @@
 
 #include "job_fixtures.h"
 #include "korvex_session.h"
+#include "support/command_output.h"
 
 namespace korvex::e2e {
 namespace {
@@ -25,16 +26,7 @@ namespace fs = std::filesystem;
 // A fixed creation date, so two runs give the same file.
 const char* const kSourceDate = "1700000000";
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  ::pclose(pipe);
-  return output;
-}
+using testing::CommandOutput;
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -184,16 +176,21 @@ TEST(PdfJobTest, ASecondRunNeverOverwritesTheFirstRunsFile) {
   EXPECT_EQ(t.RowText(1).substr(0, 50), "korvex: order form printed to form-2.PDF (2 pages)");
 }
 
-TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
-  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "big.pdf"));
-  // A long manual, so the job is still under way when A is read.
+// A manual of 300,000 lines, so its job is still under way when the test
+// acts: printing starts and the progress panel shows.
+void StartPrintingALongManual(KorvexSession& session, Terminal& t) {
   std::string text;
   for (int line = 0; line < 300000; ++line) text += "Line " + std::to_string(line) + "\r\n";
   session.folder().WriteFile("MANUAL.DAT", text);
-  Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t); })) << t.ScreenText();
+}
+
+TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "big.pdf"));
+  Terminal& t = session.Start();
+  ASSERT_NO_FATAL_FAILURE(StartPrintingALongManual(session, t));
   t.SendKeys("A");
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsAbortMessage(t); })) << t.ScreenText();
   // The job was released before the message: its file is there, whole.
@@ -212,13 +209,8 @@ TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
 
 TEST(PdfJobTest, AnEndingSignalDuringAPdfJobLeavesNoFileBehind) {
   KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "big.pdf"));
-  std::string text;
-  for (int line = 0; line < 300000; ++line) text += "Line " + std::to_string(line) + "\r\n";
-  session.folder().WriteFile("MANUAL.DAT", text);
   Terminal& t = session.Start();
-  ASSERT_TRUE(WaitForMainMenu(t));
-  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t); })) << t.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(StartPrintingALongManual(session, t));
   t.Signal(SIGTERM);
   ASSERT_TRUE(t.WaitForExit().has_value());
   std::vector<std::string> names;

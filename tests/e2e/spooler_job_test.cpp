@@ -13,6 +13,7 @@
 #include "job_fixtures.h"
 #include "korvex_session.h"
 #include "private_spooler.h"
+#include "support/command_output.h"
 
 namespace korvex::e2e {
 namespace {
@@ -49,16 +50,7 @@ bool ShowsErrorScreen(const Terminal& t, const GoldenScreen& golden,
          ShowsTextAt(t, 2, 1, "ERROR CODE     : " + number_and_name);
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  ::pclose(pipe);
-  return output;
-}
+using testing::CommandOutput;
 
 class SpoolerJobTest : public ::testing::Test {
  protected:
@@ -67,6 +59,15 @@ class SpoolerJobTest : public ::testing::Test {
     spooler_ = std::make_unique<PrivateSpooler>();
     ASSERT_TRUE(spooler_->started());
     spooler_->AddQueue("office");
+  }
+
+  // Prints `document` ("M" or "O", other printer) on the office queue,
+  // whose printer holds the job; `job` is the spooler's number for it.
+  void StartHeldJob(Terminal& t, const char* document, int* job) {
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, document, "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+    *job = spooler_->UnfinishedJobs("office").front();
   }
 
   KorvexOptions ToQueue(const std::string& queue = "office") const {
@@ -248,10 +249,8 @@ TEST_F(SpoolerJobTest, AbortWhileTheSpoolerPrintsTheManualCancelsTheJob) {
   spooler_->SetPrinter("office", "hang");
   KorvexSession session(ToQueue());
   Terminal& t = session.Start();
-  ASSERT_TRUE(WaitForMainMenu(t));
-  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
-  const int job = spooler_->UnfinishedJobs("office").front();
+  int job = 0;
+  ASSERT_NO_FATAL_FAILURE(StartHeldJob(t, "M", &job));
   ASSERT_TRUE(ShowsAbortPauseBar(t) && ShowsPrintingPanel(t)) << t.ScreenText();
   t.SendKeys("a");
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsAbortMessage(t); })) << t.ScreenText();
@@ -270,10 +269,8 @@ TEST_F(SpoolerJobTest, ASignalWhileTheSpoolerHoldsTheJobEndsTheRunAndCancelsIt) 
   spooler_->SetPrinter("office", "hang");
   KorvexSession session(ToQueue());
   Terminal& t = session.Start();
-  ASSERT_TRUE(WaitForMainMenu(t));
-  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
-  ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
-  const int job = spooler_->UnfinishedJobs("office").front();
+  int job = 0;
+  ASSERT_NO_FATAL_FAILURE(StartHeldJob(t, "O", &job));
   t.Signal(SIGTERM);
   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
   EXPECT_TRUE(spooler_->UnfinishedJobs("office").empty());

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/command_output.h"
+
 namespace korvex::pdf_test {
 
 namespace fs = std::filesystem;
@@ -37,16 +39,6 @@ inline std::string ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The standard output of a shell command.
-inline std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  ::pclose(pipe);
-  return output;
-}
+using testing::CommandOutput;
 
 }  // namespace korvex::pdf_test
