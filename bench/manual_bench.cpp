@@ -32,10 +32,10 @@
 #include "platform/os/posix_file_system.h"
 #include "platform/os/wait.h"
 #include "platform/printer.h"
-#include "platform/printer/job_log.h"
-#include "platform/printer/printer_destination.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "screen/colour_scheme.h"
+#include "shell/job_log.h"
+#include "shell/printer_destination.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer/pdf_printer.h"
+#include "platform/pdf/pdf_printer.h"
 
 namespace {
 

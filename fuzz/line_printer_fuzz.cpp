@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/printer/line_printer_model.h"
+#include "platform/pdf/line_printer_model.h"
 
 namespace {
 

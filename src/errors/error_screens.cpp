@@ -3,9 +3,7 @@
 
 #include "app/program.h"
 #include "errors/handlers.h"
-// The print jobs arm these screens' handlers, and a retry redraws the
-// job's bar and panel: errors and manual need each other here.
-#include "manual/print_progress.h"
+#include "printjob/print_progress.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
 

@@ -9,8 +9,8 @@
 // The manual job arms the manual handlers, which close its file: errors
 // and manual need each other here.
 #include "app/program.h"
-#include "manual/manual_file.h"
 #include "platform/error_numbers.h"
+#include "printjob/manual_file.h"
 
 namespace korvex {
 namespace {

@@ -11,10 +11,10 @@
 // The job arms its own error handlers, which in turn know the job's file
 // and redraw its panel: manual and errors need each other here.
 #include "errors/handlers.h"
-#include "manual/mailing_address.h"
-#include "manual/manual_file.h"
-#include "manual/print_progress.h"
-#include "manual/setup_screen.h"
+#include "printjob/mailing_address.h"
+#include "printjob/manual_file.h"
+#include "printjob/print_progress.h"
+#include "printjob/setup_screen.h"
 #include "screen/centring.h"
 #include "screen/primitives.h"
 

@@ -6,9 +6,9 @@
 #include "app/product.h"
 #include "app/program.h"
 #include "errors/handlers.h"
-#include "manual/print_progress.h"
-#include "manual/setup_screen.h"
 #include "orderform/order_form_text.h"
+#include "printjob/print_progress.h"
+#include "printjob/setup_screen.h"
 
 namespace korvex {
 namespace {

@@ -11,7 +11,6 @@
 #include "app/program.h"
 #include "app/settings.h"
 #include "errors/error_names.h"
-#include "manual/manual_file.h"
 #include "platform/console.h"
 #include "platform/error_trap.h"
 #include "platform/files.h"
@@ -19,16 +18,17 @@
 #include "platform/os/signals.h"
 #include "platform/os/wait.h"
 #include "platform/printer.h"
-#include "platform/printer/job_log.h"
-#include "platform/printer/printer_destination.h"
 #include "platform/sound/system_speaker.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_setup.h"
+#include "printjob/manual_file.h"
 #include "shell/info_options.h"
+#include "shell/job_log.h"
 #include "shell/main_menu.h"
+#include "shell/printer_destination.h"
 
 namespace {
 

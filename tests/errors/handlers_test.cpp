@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "manual/print_progress.h"
 #include "platform/error_numbers.h"
+#include "printjob/print_progress.h"
 #include "support/screen_dump.h"
 #include "support/test_machine.h"
 
@@ -15,9 +15,9 @@ namespace korvex {
 namespace {
 
 using testing::DumpScreen;
-using testing::TestMachine;
 using testing::KeyScriptExhausted;
 using testing::RowText;
+using testing::TestMachine;
 
 // Where the failure comes from: a printer step, the opening of a file, or
 // the reading of a line.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "manual/manual.h"
-#include "manual/manual_file.h"
 #include "printed_pages.h"
+#include "printjob/manual_file.h"
 #include "support/screen_dump.h"
 #include "support/test_machine.h"
 

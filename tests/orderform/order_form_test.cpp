@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "manual/print_progress.h"
 #include "orderform/order_form_text.h"
 #include "platform/error_numbers.h"
+#include "printjob/print_progress.h"
 #include "support/screen_dump.h"
 #include "support/test_machine.h"
 

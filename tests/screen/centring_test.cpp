@@ -7,8 +7,8 @@
 #include <string>
 
 #include "manual/manual.h"
-#include "manual/setup_screen.h"
 #include "platform/cp437.h"
+#include "printjob/setup_screen.h"
 #include "support/test_machine.h"
 
 namespace korvex {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/printer/printer_destination.h"
+#include "platform/printer/printer_devices.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/printer/printer_destination.h"
+#include "platform/printer/printer_devices.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
 #include "platform/printer/write_behind.h"

@@ -1,0 +1,250 @@
+// The PDF destination: each print job becomes one PDF file.
+#include "platform/pdf/pdf_printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "app/product.h"
+#include "app/settings.h"
+#include "platform/error_numbers.h"
+#include "platform/pdf/line_printer_model.h"
+#include "platform/pdf/pdf_renderer.h"
+#include "platform/printer/printer_faults.h"
+
+namespace korvex {
+namespace {
+
+constexpr std::string_view kPdfSuffix = ".pdf";
+// Room taken for the start of a document when its job begins.
+constexpr off_t kFirstRoom = 4096;
+
+// The folder a path lies in, for the job's unnamed file.
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The name of the n-th file for `path`: the path itself, then NAME-2.pdf,
+// NAME-3.pdf... keeping the suffix as it was written.
+std::string NumberedName(const std::string& path, int n) {
+  if (n == 1) return path;
+  const std::size_t stem = path.size() - kPdfSuffix.size();
+  return path.substr(0, stem) + "-" + std::to_string(n) + path.substr(stem);
+}
+
+// A SOURCE_DATE_EPOCH value as the creation date cairo writes, or "".
+std::string CreationDateFrom(const char* epoch) {
+  if (epoch == nullptr || *epoch == '\0') return {};
+  char* end = nullptr;
+  const long long seconds = std::strtoll(epoch, &end, 10);
+  if (*end != '\0' || seconds < 0) return {};
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr) return {};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+// A write that fails for want of space is a full disk, whatever the quota.
+[[noreturn]] void RaiseWriteFailure(int error) {
+  RaisePrinterFailure(PrinterFailure::WriteFailed(error == EDQUOT ? ENOSPC : error));
+}
+
+[[noreturn]] void RaiseOpenFailure(int error) {
+  RaisePrinterFailure(PrinterFailure::OpenFailed(error, false));
+}
+
+class PdfPrinter : public PrinterDevice {
+ public:
+  PdfPrinter(std::string path, PdfSetup setup)
+      : path_(std::move(path)), folder_(FolderOf(path_)), setup_(std::move(setup)) {}
+  ~PdfPrinter() override { Close(); }
+  PdfPrinter(const PdfPrinter&) = delete;
+  PdfPrinter& operator=(const PdfPrinter&) = delete;
+
+  // A step is taken into the document once; when writing the document's
+  // bytes failed, the retried step only writes them.
+  void Write(std::string_view bytes) override {
+    if (fd_ < 0) StartJob();
+    if (!(step_taken_ && bytes == last_step_)) {
+      model_->Feed(bytes.data(), bytes.size());
+      last_step_.assign(bytes);
+      step_taken_ = true;
+    }
+    WritePending();
+    step_taken_ = false;
+  }
+
+  void Release() override {
+    if (fd_ < 0) return;
+    if (!document_ended_) {
+      model_->Finish();
+      renderer_->Finish();
+      document_ended_ = true;
+    }
+    WritePending();
+    if (::fdatasync(fd_) != 0 && errno != EINVAL) RaiseWriteFailure(errno);
+    GiveName();
+    EndJob();
+  }
+
+  void Close() noexcept override {
+    if (fd_ < 0) return;
+    EndJob();
+  }
+
+  std::string ReleasedTo() const override { return released_to_; }
+
+ private:
+  void StartJob() {
+    OpenUnnamed();
+    pending_.clear();
+    written_ = 0;
+    document_ended_ = false;
+    step_taken_ = false;
+    renderer_ = std::make_unique<PdfRenderer>(
+        *setup_.font, setup_.paper,
+        [this](const unsigned char* data, unsigned int size) {
+          pending_.append(reinterpret_cast<const char*>(data), size);
+        },
+        PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion), setup_.creation_date});
+    model_ = std::make_unique<LinePrinterModel>(*renderer_);
+  }
+
+  // A file in the job's folder that has no name until the job is released,
+  // so nothing is left behind whatever ends the run. Where the file system
+  // cannot make one, a hidden temporary file that Close removes.
+  void OpenUnnamed() {
+    int fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      temporary_ = NumberedName(path_, 1) + ".XXXXXX";
+      const auto slash = temporary_.rfind('/');
+      temporary_.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+      fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
+      if (fd < 0) temporary_.clear();
+    }
+    if (fd < 0) RaiseOpenFailure(errno);
+    ::fchmod(fd, 0644 & ~CurrentUmask());
+    fd_ = fd;
+    ReserveRoom();
+  }
+
+  // cairo writes nothing before the first page is done, so room for the
+  // start of the document is taken at once: a full disk then shows at the
+  // job's first step, as paper out shows before a printer's first line.
+  void ReserveRoom() {
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, kFirstRoom) == 0) return;
+    const int error = errno;
+    if (error != ENOSPC && error != EDQUOT) return;  // a file system that cannot reserve
+    EndJob();
+    RaiseWriteFailure(error);
+  }
+
+  static mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+  }
+
+  void WritePending() {
+    while (written_ < pending_.size()) {
+      const ssize_t done = ::write(fd_, pending_.data() + written_, pending_.size() - written_);
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        RaiseWriteFailure(errno);
+      }
+      written_ += static_cast<std::size_t>(done);
+    }
+    pending_.clear();
+    written_ = 0;
+  }
+
+  // Links the finished file under the first free name; an existing file
+  // makes the link fail, so no name is ever taken over.
+  void GiveName() {
+    for (int n = 1;; ++n) {
+      const std::string name = NumberedName(path_, n);
+      const int error = LinkAs(name);
+      if (error == 0) {
+        released_to_ = "printed to " + name;
+        return;
+      }
+      if (error != EEXIST) RaiseOpenFailure(error);
+    }
+  }
+
+  int LinkAs(const std::string& name) const {
+    int linked = 0;
+    if (!temporary_.empty()) {
+      linked = ::link(temporary_.c_str(), name.c_str());
+    } else {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+        linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      }
+    }
+    return linked == 0 ? 0 : errno;
+  }
+
+  void EndJob() noexcept {
+    model_.reset();
+    renderer_.reset();
+    ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    pending_.clear();
+    pending_.shrink_to_fit();
+    last_step_.clear();
+  }
+
+  std::string path_;
+  std::string folder_;
+  PdfSetup setup_;
+  int fd_ = -1;
+  std::string temporary_;
+  std::unique_ptr<PdfRenderer> renderer_;
+  std::unique_ptr<LinePrinterModel> model_;
+  std::string pending_;  // document bytes not yet in the file
+  std::size_t written_ = 0;
+  std::string last_step_;
+  bool step_taken_ = false;
+  bool document_ended_ = false;
+  std::string released_to_;
+};
+
+}  // namespace
+
+bool NamesPdfFile(std::string_view setting) {
+  if (setting.size() <= kPdfSuffix.size()) return false;
+  const std::string_view suffix = setting.substr(setting.size() - kPdfSuffix.size());
+  return std::equal(suffix.begin(), suffix.end(), kPdfSuffix.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+PdfSetup PdfSetupFromEnvironment() {
+  PdfSetup setup;
+  setup.paper = ChoosePaper(PaperSourcesFromEnvironment());
+  setup.font = std::make_shared<const PrinterFont>(ReadSetting("KORVEX_FONT"));
+  setup.creation_date = CreationDateFrom(ReadSetting("SOURCE_DATE_EPOCH"));
+  return setup;
+}
+
+std::unique_ptr<PrinterDevice> MakePdfPrinter(std::string path, PdfSetup setup) {
+  return std::make_unique<PdfPrinter>(std::move(path), std::move(setup));
+}
+
+}  // namespace korvex

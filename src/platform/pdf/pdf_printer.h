@@ -1,0 +1,43 @@
+// The PDF destination: each print job becomes one PDF file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/pdf/paper_size.h"
+#include "platform/pdf/pdf_fonts.h"
+#include "platform/printer.h"
+
+namespace korvex {
+
+// True when the KORVEX_PRINTER setting names a PDF file: a path ending in
+// ".pdf", in any case.
+bool NamesPdfFile(std::string_view setting);
+
+// What every job's PDF is made with, chosen once at start-up.
+struct PdfSetup {
+  std::shared_ptr<const PrinterFont> font;
+  PaperSize paper;
+  // The creation date written into each file ("" for now); a fixed date
+  // makes two runs give identical files.
+  std::string creation_date;
+};
+
+// The font, paper and date from the environment (KORVEX_FONT, KORVEX_PAPER
+// and the system's paper, SOURCE_DATE_EPOCH). Throws std::runtime_error
+// with a message for the user when the font or the paper is unusable.
+PdfSetup PdfSetupFromEnvironment();
+
+// A printer device that renders each job as a PDF at `path`. The job is
+// written to a file without a name in the same folder (or a hidden
+// temporary file where the file system cannot do that) and gets its name
+// when the job is released: `path`, or when that is taken the next free
+// NAME-2.pdf, NAME-3.pdf...; an existing file is never replaced. Closing
+// without a release discards the job, leaving no file behind. A failed
+// write keeps the job, and the retried step carries on with the same
+// document. Faults are those of a regular file: a full disk gives out of
+// paper, a folder that cannot be written device unavailable.
+std::unique_ptr<PrinterDevice> MakePdfPrinter(std::string path, PdfSetup setup);
+
+}  // namespace korvex

@@ -1,0 +1,197 @@
+// The spooler destination's job flow: queue check, local document, send at
+// release, the watch until the job has printed, retry, abort and cancel.
+#include "platform/spooler/spooler_printer.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/error_numbers.h"
+#include "platform/pdf/pdf_printer.h"
+
+namespace korvex {
+namespace {}  // namespace
+
+std::optional<SpoolFormat> SpoolFormatSetting(const char* setting) {
+  if (setting == nullptr) return std::nullopt;
+  if (::strcasecmp(setting, "raw") == 0) return SpoolFormat::kRaw;
+  if (::strcasecmp(setting, "pdf") == 0) return SpoolFormat::kPdf;
+  return std::nullopt;
+}
+
+SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
+                               std::optional<SpoolFormat> format, DocumentMaker make_document,
+                               Clock& clock)
+    : queue_(std::move(queue), timeout),
+      timeout_(timeout),
+      clock_(clock),
+      format_(format),
+      make_document_(std::move(make_document)) {}
+
+SpoolerPrinter::~SpoolerPrinter() { Close(); }
+
+void SpoolerPrinter::Write(std::string_view bytes) {
+  if (!document_) Open();
+  document_->Add(bytes);
+}
+
+// The job's first step: the queue must be there and able to print before
+// anything is collected.
+void SpoolerPrinter::Open() {
+  if (const SpoolerAnswer answer = queue_.Open(); answer != SpoolerAnswer::kOk) {
+    FailAnswer(answer);
+  }
+  SpoolerPrinterFacts printer;
+  if (const SpoolerAnswer answer = queue_.ReadPrinter(printer); answer != SpoolerAnswer::kOk) {
+    FailAnswer(answer == SpoolerAnswer::kConnectionLost ? SpoolerAnswer::kUnreachable : answer);
+  }
+  if (const int number = QueueCheckFailure(printer); number != 0) Fail(number);
+  const SpoolFormat format = format_.value_or(queue_.raw() ? SpoolFormat::kRaw : SpoolFormat::kPdf);
+  document_ = make_document_(format, queue_);
+  aborted_ = false;
+}
+
+void SpoolerPrinter::Release() {
+  if (!document_ && job_id_ == 0) return;  // nothing was printed
+  if (job_id_ == 0) Send();
+  Watch();
+}
+
+// Creates the job and sends the document whole. A job left behind by a
+// send that broke off is cancelled first, so the document prints once.
+void SpoolerPrinter::Send() {
+  document_->Finish();
+  if (orphan_ != 0) {
+    queue_.CancelJob(orphan_);
+    orphan_ = 0;
+  }
+  int job_id = 0;
+  if (const SpoolerAnswer answer = queue_.CreateJob(title_, job_id); answer != SpoolerAnswer::kOk) {
+    if (answer == SpoolerAnswer::kConnectionLost) queue_.Disconnect();
+    FailAnswer(answer);
+  }
+  const SpoolerAnswer answer = queue_.SendDocument(job_id, *document_);
+  if (answer == SpoolerAnswer::kOk) {
+    job_id_ = job_id;
+    return;
+  }
+  if (answer == SpoolerAnswer::kConnectionLost) {
+    orphan_ = job_id;
+    queue_.Disconnect();
+  } else {
+    queue_.CancelJob(job_id);
+  }
+  FailAnswer(answer);
+}
+
+// Looks at the job and its printer until the job has printed. A fault is
+// raised with the job kept, so a retry goes on watching it; the timeout
+// counts from the last change seen.
+void SpoolerPrinter::Watch() {
+  std::optional<std::pair<SpoolerJobFacts, SpoolerPrinterFacts>> last_seen;
+  auto last_change = clock_.Now();
+  for (;;) {
+    const auto hook_start = clock_.Now();
+    if (wait_hook_) wait_hook_();
+    if (aborted_) return;
+    // Time spent in the hook (a pause) is not the printer's.
+    last_change += clock_.Now() - hook_start;
+
+    SpoolerJobFacts job;
+    SpoolerPrinterFacts printer;
+    SpoolerAnswer answer = queue_.ReadJob(job_id_, job);
+    if (answer == SpoolerAnswer::kOk) answer = queue_.ReadPrinter(printer);
+    if (answer == SpoolerAnswer::kNotFound) {
+      // The spooler no longer knows the job (it came back without it after
+      // the connection broke): the job was lost on the way and is sent
+      // again whole.
+      job_id_ = 0;
+      Send();
+      last_seen.reset();
+      continue;
+    }
+    if (answer != SpoolerAnswer::kOk) {
+      queue_.Disconnect();
+      Fail(kDeviceFault);
+    }
+    const JobVerdict verdict = JudgeJob(job, printer);
+    if (verdict.done) return Finished();
+    if (verdict.lost) {
+      orphan_ = job_id_;
+      job_id_ = 0;
+    }
+    if (verdict.failure != 0) Fail(verdict.failure);
+
+    const auto now = clock_.Now();
+    if (!last_seen || last_seen->first != job || last_seen->second != printer) {
+      last_seen.emplace(job, printer);
+      last_change = now;
+    }
+    if (now - last_change >= timeout_) Fail(kDeviceTimeout);
+    const Clock::Time next = now + std::chrono::nanoseconds(kWatchInterval);
+    WaitUntil(clock_, {}, std::min(next, last_change + std::chrono::nanoseconds(timeout_)));
+  }
+}
+
+void SpoolerPrinter::Finished() {
+  printed_.push_back({title_, queue_.name(), job_id_});
+  job_id_ = 0;
+  document_.reset();
+}
+
+bool SpoolerPrinter::Abort() noexcept {
+  if (job_id_ != 0) queue_.CancelJob(job_id_);
+  job_id_ = 0;
+  Discard();
+  aborted_ = true;
+  return false;
+}
+
+std::string SpoolerPrinter::ReleasedTo() const {
+  if (printed_.empty()) return {};
+  return "sent to " + printed_.back().queue + " as job " + printed_.back().JobName();
+}
+
+void SpoolerPrinter::Close() noexcept {
+  if (job_id_ != 0) queue_.CancelJob(job_id_);
+  job_id_ = 0;
+  Discard();
+  queue_.Disconnect();
+}
+
+void SpoolerPrinter::Discard() noexcept {
+  if (orphan_ != 0) queue_.CancelJob(orphan_);
+  orphan_ = 0;
+  document_.reset();
+}
+
+void SpoolerPrinter::Fail(int number) { RaiseError(number); }
+
+void SpoolerPrinter::FailAnswer(SpoolerAnswer answer) { Fail(AnswerFailure(answer)); }
+
+std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
+                                                  std::chrono::milliseconds timeout,
+                                                  const char* format_setting, Clock& clock) {
+  return std::make_unique<SpoolerPrinter>(
+      std::move(queue), timeout, SpoolFormatSetting(format_setting), MakeSpoolDocument, clock);
+}
+
+std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue) {
+  if (format == SpoolFormat::kRaw) return MakeRawDocument();
+  // The font is found once, at the first PDF job; a font that cannot print
+  // every character makes the queue unusable for PDF.
+  static std::optional<PdfSetup> setup;
+  if (!setup) {
+    try {
+      setup = PdfSetupFromEnvironment();
+    } catch (const std::runtime_error&) {
+      RaiseError(kDeviceUnavailable);
+    }
+  }
+  // The queue's own paper, else the paper the system names.
+  const std::optional<PaperSize> paper = PaperOfMedia(queue.media());
+  return MakePdfDocument(*setup->font, paper.value_or(setup->paper), setup->creation_date);
+}
+
+}  // namespace korvex

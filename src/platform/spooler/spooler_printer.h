@@ -1,0 +1,120 @@
+// The print spooler as a printer destination: a job's document held
+// locally, sent at release, then watched until it has printed.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os/wait.h"
+#include "platform/pdf/spool_document.h"
+#include "platform/printer.h"
+#include "platform/spooler/spooler_queue.h"
+
+namespace korvex {
+
+// The document format a spooler job is sent as.
+enum class SpoolFormat { kRaw, kPdf };
+
+// The format the KORVEX_CUPS_FORMAT setting asks for ("raw", "pdf", any
+// case), or nothing (unset, empty, anything else): then a raw queue gets
+// raw bytes and every other queue PDF.
+std::optional<SpoolFormat> SpoolFormatSetting(const char* setting);
+
+// One job the spooler printed, for the run's summary.
+struct SpoolerJobRecord {
+  std::string title;  // "KORVEX manual"
+  std::string queue;
+  int job_id = 0;
+  // The job as the spooler's tools name it: "office-12".
+  std::string JobName() const { return queue + "-" + std::to_string(job_id); }
+};
+
+// A printer destination on a spooler queue (empty name: the default
+// destination). Each print job:
+// - checks the queue at its first step (no spooler, no such queue, not
+//   accepting, a missing filter: 68; a stopped or faulted printer: its
+//   error), then collects the steps in its document;
+// - at release creates the job, sends the document, and waits until the
+//   job has printed, looking at the job and the printer four times a
+//   second; a fault is raised for the armed handler, and a retry goes on
+//   waiting (or sends the document again when the job was lost);
+// - when closed before it has printed (a screen that ends the run), is
+//   cancelled.
+class SpoolerPrinter : public PrinterDevice {
+ public:
+  using DocumentMaker =
+      std::function<std::unique_ptr<SpoolDocument>(SpoolFormat format, const SpoolerQueue& queue)>;
+  // Asked about four times a second while the job is watched; it may call
+  // Abort() (the manual's A key) or take its time (the P key's pause).
+  using WaitHook = std::function<void()>;
+
+  // The watch's waits run on `clock`.
+  SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
+                 std::optional<SpoolFormat> format, DocumentMaker make_document, Clock& clock);
+  ~SpoolerPrinter() override;
+  SpoolerPrinter(const SpoolerPrinter&) = delete;
+  SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
+
+  void Write(std::string_view bytes) override;
+  void Release() override;
+  void Close() noexcept override;
+
+  // The user aborted the job: before release nothing is sent; once sent,
+  // the job is cancelled and the watch ends. May be called from the wait
+  // hook.
+  bool Abort() noexcept override;
+  // Names the next job ("KORVEX manual").
+  void NameJob(std::string_view title) override { title_ = title; }
+  void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
+  // "sent to office as job office-12", for the run's summary.
+  std::string ReleasedTo() const override;
+  // The jobs printed so far, in order.
+  const std::vector<SpoolerJobRecord>& printed_jobs() const { return printed_; }
+  // The job being watched, 0 when none.
+  int job_id() const { return job_id_; }
+
+  // How often the job and the printer are looked at.
+  static constexpr std::chrono::milliseconds kWatchInterval{250};
+
+ private:
+  void Open();
+  void Send();
+  void Watch();
+  void Finished();
+  void Discard() noexcept;
+  [[noreturn]] void Fail(int number);
+  [[noreturn]] void FailAnswer(SpoolerAnswer answer);
+
+  SpoolerQueue queue_;
+  std::chrono::milliseconds timeout_;
+  Clock& clock_;
+  std::optional<SpoolFormat> format_;
+  DocumentMaker make_document_;
+  std::string title_ = "KORVEX";
+  WaitHook wait_hook_;
+
+  std::unique_ptr<SpoolDocument> document_;
+  int job_id_ = 0;  // our job, once created
+  int orphan_ = 0;  // a job lost on the way, cancelled before a resend
+  bool aborted_ = false;
+  std::vector<SpoolerJobRecord> printed_;
+};
+
+// A print spooler queue, through libcups; "" for the spooler's default
+// destination. `format_setting` is KORVEX_CUPS_FORMAT ("pdf" or "raw"; any
+// other value or none: raw for a raw queue, PDF for the others). Its waits
+// run on `clock`.
+std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
+                                                  std::chrono::milliseconds timeout,
+                                                  const char* format_setting, Clock& clock);
+
+// The document maker of the program: raw bytes, or PDF on the queue's
+// paper.
+std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue);
+
+}  // namespace korvex

@@ -1,0 +1,101 @@
+// The print jobs of the run and where each went, for the summary at its end.
+#include "shell/job_log.h"
+
+#include "platform/pdf/line_printer_model.h"
+#include "shell/printer_destination.h"
+
+namespace korvex {
+namespace {
+
+class LoggedPrinter : public PrinterDevice {
+ public:
+  LoggedPrinter(std::unique_ptr<PrinterDevice> device, std::string where, JobLog& log)
+      : device_(std::move(device)), where_(std::move(where)), log_(log) {}
+
+  // A step is counted once it was taken, by its write or by its retry.
+  void Write(std::string_view bytes) override {
+    device_->Write(bytes);
+    pages_.Feed(bytes.data(), bytes.size());
+  }
+
+  void Retry(std::string_view bytes) override {
+    device_->Retry(bytes);
+    pages_.Feed(bytes.data(), bytes.size());
+  }
+
+  void Flush() override { device_->Flush(); }
+
+  void Release() override {
+    dropped_ = false;
+    device_->Release();
+    // An abort while the device finished the job (a spooler's job
+    // cancelled from the wait) leaves nothing to record.
+    if (!dropped_) RecordJob();
+  }
+
+  // An aborted job counts when the device kept what it printed.
+  bool Abort() override {
+    const bool kept = device_->Abort();
+    if (kept) {
+      RecordJob();
+    } else {
+      pages_.Finish();
+      pages_before_ = pages_.pages_out();
+      dropped_ = true;
+    }
+    return kept;
+  }
+
+  void NameJob(std::string_view title) override { device_->NameJob(title); }
+  void SetWaitHook(std::function<void()> hook) override { device_->SetWaitHook(std::move(hook)); }
+
+  void Close() noexcept override {
+    device_->Close();
+    pages_.Finish();
+    pages_before_ = pages_.pages_out();
+  }
+
+  std::string ReleasedTo() const override { return device_->ReleasedTo(); }
+
+ private:
+  void RecordJob() {
+    pages_.Finish();
+    const std::string own = device_->ReleasedTo();
+    log_.Record(own.empty() ? where_ : own, pages_.pages_out() - pages_before_);
+    pages_before_ = pages_.pages_out();
+  }
+
+  std::unique_ptr<PrinterDevice> device_;
+  std::string where_;
+  JobLog& log_;
+  LinePrinterModel pages_;  // counts pages only
+  std::int64_t pages_before_ = 0;
+  bool dropped_ = false;
+};
+
+}  // namespace
+
+void JobLog::Record(std::string where, std::int64_t pages) {
+  entries_.push_back({namer_ ? namer_() : std::string("print job"), std::move(where), pages});
+}
+
+std::vector<std::string> JobLog::SummaryLines() const {
+  std::vector<std::string> lines;
+  for (const Entry& entry : entries_) {
+    lines.push_back("korvex: " + entry.job + " " + entry.where + " (" +
+                    std::to_string(entry.pages) + (entry.pages == 1 ? " page)" : " pages)"));
+  }
+  return lines;
+}
+
+std::string DestinationSummary(std::string_view setting) {
+  if (setting.starts_with('|')) return "sent to \"" + std::string(setting.substr(1)) + "\"";
+  return "printed to " + std::string(setting.empty() ? kDefaultPrinter : setting);
+}
+
+std::unique_ptr<PrinterDevice> WithJobLog(std::unique_ptr<PrinterDevice> device, std::string where,
+                                          JobLog& log) {
+  return std::make_unique<LoggedPrinter>(std::move(device), std::move(where), log);
+}
+
+}  // namespace korvex

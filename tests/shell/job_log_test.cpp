@@ -1,0 +1,94 @@
+// Tests of the job log: what the summary at the end of the run says.
+#include "shell/job_log.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+// A device that takes everything and, when told, says where a job went.
+class QuietDevice : public PrinterDevice {
+ public:
+  void Write(std::string_view) override {}
+  void Release() override {}
+  void Close() noexcept override {}
+  std::string ReleasedTo() const override { return own_account; }
+  std::string own_account;
+};
+
+TEST(JobLogTest, SaysWhereEachReleasedJobWentWithItsPages) {
+  JobLog log;
+  std::string job = "manual";
+  log.set_job_namer([&job] { return job; });
+  auto owned = std::make_unique<QuietDevice>();
+  QuietDevice& quiet = *owned;
+  auto device = WithJobLog(std::move(owned), DestinationSummary("PRINTER.OUT"), log);
+
+  // Two pages and a laser printer's extra form feed: two pages.
+  device->Write("one\r\n\x0c");
+  device->Write("two\r\n\x0c");
+  device->Write("\x0c");
+  device->Release();
+  // A job that ends without a release (the run ended) is not reported.
+  device->Write("lost\r\n");
+  device->Close();
+  // The device's own account wins; one page.
+  job = "order form";
+  quiet.own_account = "printed to form-2.pdf";
+  device->Write("form\r\n");
+  device->Release();
+
+  EXPECT_EQ(log.SummaryLines(),
+            (std::vector<std::string>{"korvex: manual printed to PRINTER.OUT (2 pages)",
+                                      "korvex: order form printed to form-2.pdf (1 page)"}));
+}
+
+// A device that writes behind: a retried step and a flush reach it as
+// such (a retry is not a new step), and a step is counted once.
+class WriteBehindDevice : public QuietDevice {
+ public:
+  void Write(std::string_view bytes) override {
+    if (fail_next) {
+      fail_next = false;
+      RaiseError(27);
+    }
+    taken += bytes;
+  }
+  void Retry(std::string_view) override { ++retries; }
+  void Flush() override { ++flushes; }
+  std::string taken;
+  bool fail_next = false;
+  int retries = 0;
+  int flushes = 0;
+};
+
+TEST(JobLogTest, PassesRetriesAndFlushesOnAndCountsARetriedStepOnce) {
+  JobLog log;
+  auto owned = std::make_unique<WriteBehindDevice>();
+  WriteBehindDevice& behind = *owned;
+  auto device = WithJobLog(std::move(owned), DestinationSummary("PRINTER.OUT"), log);
+  device->Write("one\r\n\x0c");
+  behind.fail_next = true;
+  EXPECT_THROW(device->Write("two\r\n\x0c"), DeviceError);
+  device->Retry("two\r\n\x0c");
+  device->Flush();
+  device->Release();
+  EXPECT_EQ(behind.taken, "one\r\n\x0c");
+  EXPECT_EQ(behind.retries, 1);
+  EXPECT_EQ(behind.flushes, 1);
+  EXPECT_EQ(log.SummaryLines(),
+            (std::vector<std::string>{"korvex: print job printed to PRINTER.OUT (2 pages)"}));
+}
+
+TEST(JobLogTest, NamesEachKindOfDestination) {
+  EXPECT_EQ(DestinationSummary(""), "printed to /dev/lp0");
+  EXPECT_EQ(DestinationSummary("/dev/usb/lp0"), "printed to /dev/usb/lp0");
+  EXPECT_EQ(DestinationSummary("|lp -d office"), "sent to \"lp -d office\"");
+}
+
+}  // namespace
+}  // namespace korvex
