@@ -167,7 +167,7 @@ TEST(FaultTest, PrinterGoneMidManualIsRetriedOnceAReaderIsBackWithNothingLost) {
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t) && printer.Queued() > 0; }))
       << t.ScreenText();
-  EXPECT_TRUE(MatchesGoldenOnBlanks(t, ScreenGolden("tests/manual/golden/panel_manual.txt", true),
+  EXPECT_TRUE(MatchesGoldenOnBlanks(t, ScreenGolden("tests/printjob/golden/panel_manual.txt", true),
                                     kColourScheme.screen_background));
   ASSERT_TRUE(t.WaitUntil([&] {
     printer.ReadAvailable();

@@ -104,7 +104,7 @@ TEST(ManualJobTest, ProgressPanelStaysWhileASlowPrinterTakesTheManual) {
   Terminal& t = StartManualOnSlowPrinter(session, printer);
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  const GoldenScreen panel = ScreenGolden("tests/manual/golden/panel_manual.txt", true);
+  const GoldenScreen panel = ScreenGolden("tests/printjob/golden/panel_manual.txt", true);
   const std::string golden = ManualGolden("O");
   // Page by page: while the printer has not taken what it was sent, the
   // bar and the panel are on the screen.

@@ -21,8 +21,8 @@ struct Case {
 
 TEST(PrintingPanelTest, ShownWhileThePrinterHoldsTheFirstStep) {
   const Case cases[] = {
-      {"M", "tests/manual/golden/panel_manual.txt", false},
-      {"O", "tests/manual/golden/panel_order_form.txt", true},
+      {"M", "tests/printjob/golden/panel_manual.txt", false},
+      {"O", "tests/printjob/golden/panel_order_form.txt", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("job ") + c.job);
