@@ -45,7 +45,7 @@ void AbortedScreen(Program& program, const ErrorScreen& screen) {
   StatusBox(program, kRunAborted, screen.cause);
   WriteLines(program.console, screen.lines, true);
   program.console.EndLine();
-  program.trap.EndProgram();
+  program.trap.EndProgram(kEndedByError);
 }
 
 void UndeterminedErrorScreen(Program& program) {

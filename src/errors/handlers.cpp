@@ -26,7 +26,7 @@ constexpr std::array<std::pair<ErrorHandler, std::string_view>, 6> kHandlerNames
 
 [[noreturn]] void EndAfterUndeterminedError(Program& program) {
   UndeterminedErrorScreen(program);
-  program.trap.EndProgram();
+  program.trap.EndProgram(kEndedByError);
 }
 
 bool IsPrinterOffOrOutOfPaper(int number) {

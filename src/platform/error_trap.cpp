@@ -11,20 +11,20 @@ void ErrorTrap::EndProgram(int status) {
 
 void ErrorTrap::Dispatch(int number) {
   error_number_ = number;
-  if (!handler_ || in_handler_) EndProgram();
+  if (!handler_ || in_handler_) EndProgram(kEndedByError);
   retry_ = false;
   in_handler_ = true;
   try {
     if (before_handler_) before_handler_();
     handler_();
   } catch (const DeviceError&) {
-    EndProgram();
+    EndProgram(kEndedByError);
   } catch (...) {
     in_handler_ = false;
     throw;
   }
   in_handler_ = false;
-  if (!retry_) EndProgram();
+  if (!retry_) EndProgram(kEndedByError);
 }
 
 }  // namespace korvex

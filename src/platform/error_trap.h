@@ -45,8 +45,9 @@ class ErrorTrap {
     retry_ = true;
   }
   // Runs the end hook (closes all files and the printer), then ends the
-  // program with `status` by throwing ProgramEnd.
-  [[noreturn]] void EndProgram(int status = 0);
+  // program with `status` (kEndedByUser or kEndedByError) by throwing
+  // ProgramEnd.
+  [[noreturn]] void EndProgram(int status);
   void set_end_hook(std::function<void()> hook) { end_hook_ = std::move(hook); }
   // Runs before every handler, e.g. to write out what the printer holds
   // back, so the printer has all the job sent when an error screen shows.

@@ -11,4 +11,11 @@ struct ProgramEnd {
   int status = 0;
 };
 
+// The exit status of a run the user ended with X.
+inline constexpr int kEndedByUser = 0;
+// The exit status of a run ended by an error screen ("Run aborted" or the
+// undetermined-error screen), or by an error no handler could take: a
+// script can tell a failed run from a good one.
+inline constexpr int kEndedByError = 2;
+
 }  // namespace korvex

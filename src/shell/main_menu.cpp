@@ -93,7 +93,7 @@ void RunProgram(Program& program) {
   if (!program.colour_display) BrightnessCheck(program);
   MainMenu(program);
   ResetScreen(program.console);
-  program.trap.EndProgram(0);
+  program.trap.EndProgram(kEndedByUser);
 }
 
 }  // namespace korvex

@@ -57,7 +57,7 @@ std::vector<std::string> FolderEntries(const fs::path& folder) {
 TEST(FaultTest, MissingErrorTableShowsTheWrongDirectoryScreenFirstAndEnds) {
   KorvexSession session(KorvexOptions().DataFiles({"MANUAL.DAT"}));
   Terminal& t = session.Start();
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   // The screen stays readable in the terminal after the end: the program
   // used no alternate screen and did not clear it on leaving.
   EXPECT_TRUE(MatchesEndScreen(t, ErrorScreen("wrong_directory")));
@@ -96,7 +96,7 @@ TEST(FaultTest, OutOfPaperDuringTheManualEndsTheRun) {
   Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_TRUE(MatchesEndScreen(t, ErrorScreen("manual_out_of_paper")));
 }
 
@@ -135,7 +135,7 @@ TEST(FaultTest, PrinterGoneAfterTheOrderFormsFirstLineStopsTheRun) {
   ASSERT_TRUE(ChoosePrint(t, "O", "O"));
   ASSERT_TRUE(t.WaitUntil([&] { return printer.Queued() == capacity; })) << t.ScreenText();
   printer.CloseReader();
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_TRUE(MatchesEndScreen(t, ErrorScreen("order_form_stopped")));
 }
 
@@ -195,7 +195,7 @@ TEST(FaultTest, StalledPrinterEndsTheRunWithTheDeviceTimeout) {
     Terminal& t = session.Start();
     ASSERT_TRUE(WaitForMainMenu(t));
     ASSERT_TRUE(ChoosePrint(t, c.job, "O"));
-    ASSERT_TRUE(EndsWithStatusZero(t));
+    ASSERT_TRUE(EndsAfterAnErrorScreen(t));
     EXPECT_TRUE(MatchesEndScreen(t, ErrorScreen("undetermined")));
   }
 }

@@ -74,7 +74,7 @@ constexpr Entry kEntries[] = {Entry::kFolder, Entry::kFifo, Entry::kSocket, Entr
 // The run ends on the undetermined-error screen for error 75, whose name
 // is known when the table could be read.
 void ExpectAccessErrorScreen(Terminal& t, const std::string& row_2) {
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   const GoldenScreen undetermined = ScreenGolden("tests/errors/golden/undetermined.txt");
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
   EXPECT_TRUE(MatchesGolden(t, undetermined, 1, 1));

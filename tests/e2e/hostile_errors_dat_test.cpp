@@ -102,7 +102,7 @@ TerminalRun RunToOutOfPaper(const std::string* table) {
   Terminal& t = session.Start();
   TerminalRun run;
   if (WaitForMainMenu(t) && ChoosePrint(t, "M", "O")) {
-    run.exited_cleanly = EndsWithStatusZero(t);
+    run.exited_cleanly = EndsAfterAnErrorScreen(t);
   }
   run.output = t.output();
   run.row_2 = t.RowText(2);

@@ -60,7 +60,7 @@ TEST(HostilePrinterTest, DataFilesAndTheProgramsOwnTerminalAreRefusedAsPrinters)
       EXPECT_TRUE(ExitFromMenu(t));
       continue;
     }
-    ASSERT_TRUE(EndsWithStatusZero(t));
+    ASSERT_TRUE(EndsAfterAnErrorScreen(t));
     EXPECT_NE(t.ScreenText().find(kUnavailable), std::string::npos) << t.ScreenText();
     // Not a line of the order form reached the screen.
     EXPECT_EQ(t.output().find("NEW USER"), std::string::npos);
@@ -107,7 +107,7 @@ TEST(HostilePrinterTest, HungSpoolerCommandIsEndedWithAllItStartedWhenTheRunEnds
           .Set("KORVEX_PRINTER_TIMEOUT", "0.2"));
   ASSERT_TRUE(PrintOrderForm(session));
   Terminal& t = session.terminal();
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_NE(t.ScreenText().find("ERROR CODE     : 24 (Device timeout)"), std::string::npos)
       << t.ScreenText();
   const pid_t shell = PidFromFile(session, "shell.pid");

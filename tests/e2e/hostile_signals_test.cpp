@@ -18,7 +18,7 @@ TEST(HostileSignalsTest, FileSizeLimitReachedWhilePrintingIsOutOfPaper) {
   Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_TRUE(MatchesEndScreen(t, ScreenGolden("tests/errors/golden/manual_out_of_paper.txt")));
   EXPECT_EQ(session.PrinterOutput().size(), 4096u);
 }

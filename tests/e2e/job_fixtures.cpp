@@ -261,14 +261,20 @@ bool ShowsGolden(const Terminal& t, const GoldenScreen& golden) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult EndsWithStatusZero(Terminal& t) {
+::testing::AssertionResult EndsWithStatus(Terminal& t, int status) {
   const std::optional<ProcessEnd> end = t.WaitForExit();
   if (!end) return ::testing::AssertionFailure() << "still running; screen:\n" << t.ScreenText();
-  if (*end != ProcessEnd::Exited(0)) {
-    return ::testing::AssertionFailure() << "ended " << *end << "; screen:\n" << t.ScreenText();
+  if (*end != ProcessEnd::Exited(status)) {
+    return ::testing::AssertionFailure() << "ended " << *end << ", not with status " << status
+                                         << "; screen:\n"
+                                         << t.ScreenText();
   }
   return ::testing::AssertionSuccess();
 }
+
+::testing::AssertionResult EndsWithStatusZero(Terminal& t) { return EndsWithStatus(t, 0); }
+
+::testing::AssertionResult EndsAfterAnErrorScreen(Terminal& t) { return EndsWithStatus(t, 2); }
 
 ::testing::AssertionResult ExitFromMenu(Terminal& t) {
   t.SendKeys("X");

@@ -97,8 +97,13 @@ bool ShowsGolden(const Terminal& t, const GoldenScreen& golden);
                                        std::string_view printer_kind);
 // Presses X at the main menu and waits for the end of the run.
 ::testing::AssertionResult ExitFromMenu(Terminal& t);
-// Waits for the program to end with exit status 0.
+// Waits for the program to end with exit status `status`.
+::testing::AssertionResult EndsWithStatus(Terminal& t, int status);
+// Waits for the program to end with exit status 0, as after X.
 ::testing::AssertionResult EndsWithStatusZero(Terminal& t);
+// Waits for the program to end with exit status 2, as after an error
+// screen that ends the run.
+::testing::AssertionResult EndsAfterAnErrorScreen(Terminal& t);
 
 // ---- A FIFO as the printer
 

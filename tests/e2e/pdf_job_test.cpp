@@ -319,7 +319,7 @@ TEST(PdfJobTest, AFullDiskDuringTheManualShowsOutOfPaperAndLeavesNoFile) {
   Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_TRUE(MatchesEndScreen(t, ScreenGolden("tests/errors/golden/manual_out_of_paper.txt")));
   EXPECT_EQ(disk.Entries(), std::vector<std::string>{"filler"});
 }
@@ -336,7 +336,7 @@ TEST(PdfJobTest, TheSummaryFollowsAnErrorScreenThatEndsTheRun) {
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   disk.Fill();
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   const GoldenScreen out_of_paper = ScreenGolden("tests/errors/golden/manual_out_of_paper.txt");
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
   EXPECT_TRUE(MatchesGolden(t, out_of_paper, 1, 6));

@@ -174,7 +174,7 @@ TEST_F(SpoolerJobTest, AFaultWhoseScreenEndsTheRunLeavesNoJobInTheQueue) {
       const int job = spooler_->UnfinishedJobs(queue).front();
       spooler_->MustRun({"cancel", queue + "-" + std::to_string(job)});
     }
-    ASSERT_TRUE(EndsWithStatusZero(t));
+    ASSERT_TRUE(EndsAfterAnErrorScreen(t));
     if (c.screen != nullptr) {
       EXPECT_TRUE(MatchesEndScreen(t, ErrorScreen(c.screen)));
     } else {
@@ -195,7 +195,7 @@ TEST_F(SpoolerJobTest, AQueueThatCannotPrintGivesItsErrorBeforeAnythingIsPrinted
     Terminal& t = session.Start();
     ASSERT_TRUE(WaitForMainMenu(t));
     ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-    ASSERT_TRUE(EndsWithStatusZero(t));
+    ASSERT_TRUE(EndsAfterAnErrorScreen(t));
     EXPECT_TRUE(ShowsUndeterminedError(t, "68 (Device unavailable)")) << t.ScreenText();
   }
 }

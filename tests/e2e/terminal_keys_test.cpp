@@ -127,7 +127,7 @@ TEST(PromptTest, PromptAfterARunAbortedScreenLandsOnRowEight) {
   Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(EndsWithStatusZero(t));
+  ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
   EXPECT_EQ(t.screen().cursor_row(), 8);
   EXPECT_EQ(t.screen().cursor_column(), 1);

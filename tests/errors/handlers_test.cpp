@@ -172,7 +172,12 @@ TEST_P(HandlerDispatchTest, ShowsItsScreenThenRetriesOrEnds) {
   rig.program.print_job = PrintJob::kOrderForm;
   rig.keyboard.Type(kEsc);
   if (c.then == Then::kEnd) {
-    EXPECT_THROW(FailOnce(rig, c.handler, c.number, c.source), ProgramEnd);
+    try {
+      FailOnce(rig, c.handler, c.number, c.source);
+      ADD_FAILURE() << "the program went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, kEndedByError) << "a run ended by an error screen is a failed run";
+    }
     ExpectScreen(rig, c.screen, c.number);
     EXPECT_EQ(rig.keyboard.pending(), 1u) << "no key is awaited";
     EXPECT_EQ(rig.ends, 1);

@@ -52,7 +52,7 @@ TEST(ErrorTrapEndTest, WaysOfEndingTheProgram) {
   };
   const std::vector<Case> cases = {
       {"no handler armed", false, nullptr},
-      {"handler ends the program", true, [](ErrorTrap& t) { t.EndProgram(); }},
+      {"handler ends the program", true, [](ErrorTrap& t) { t.EndProgram(kEndedByError); }},
       {"handler returns without retrying", true, [](ErrorTrap&) {}},
       {"error raised inside the handler", true,
        [](ErrorTrap& t) { t.RunStep([] { RaiseError(kDeviceIoError); }); }},
@@ -72,7 +72,7 @@ TEST(ErrorTrapEndTest, WaysOfEndingTheProgram) {
       trap.RunStep([] { RaiseError(kOutOfPaper); });
       ADD_FAILURE() << c.what << ": the program went on";
     } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.status, 0) << c.what;
+      EXPECT_EQ(end.status, kEndedByError) << c.what;
     }
     EXPECT_EQ(ends, 1) << c.what;
     EXPECT_EQ(handler_runs, c.arm ? 1 : 0) << c.what;
@@ -91,7 +91,7 @@ TEST_F(ErrorTrapTest, ArmingReplacesTheHandler) {
 }
 
 TEST_F(ErrorTrapTest, TrapWorksAgainAfterAHandlerEndedTheProgram) {
-  trap.ArmErrorHandler("end", [this] { trap.EndProgram(); });
+  trap.ArmErrorHandler("end", [this] { trap.EndProgram(kEndedByError); });
   EXPECT_THROW(trap.RunStep(FailingStep({1}, kDeviceFault)), ProgramEnd);
   trap.ArmErrorHandler("retry", [this] {
     events.push_back("retry");

@@ -151,7 +151,7 @@ TEST_F(PrinterFixture, StepThatFailsTwiceIsSentAgainEachTime) {
 }
 
 TEST_F(PrinterFixture, EndedJobLeavesTheColumnUntouchedByTheFailedStep) {
-  trap.ArmErrorHandler("end", [this] { trap.EndProgram(); });
+  trap.ArmErrorHandler("end", [this] { trap.EndProgram(kEndedByError); });
   printer.PrinterSend({std::string(70, 'a')}, false);
   device.FailStep(2, kDeviceTimeout);
   EXPECT_THROW(printer.PrinterSend({std::string(10, 'b')}, false), ProgramEnd);

@@ -97,7 +97,7 @@ struct DestinationTest : ::testing::Test {
       if (then) {
         then();
       } else {
-        trap.EndProgram();
+        trap.EndProgram(kEndedByError);
       }
     });
   }

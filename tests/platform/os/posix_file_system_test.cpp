@@ -41,7 +41,7 @@ struct PosixFileSystemTest : ::testing::Test {
     fs::current_path(folder);
     trap.ArmErrorHandler("test", [this] {
       errors.push_back(trap.CurrentErrorNumber());
-      trap.EndProgram();
+      trap.EndProgram(kEndedByError);
     });
   }
   void TearDown() override {
