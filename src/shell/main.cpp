@@ -40,15 +40,43 @@ std::string CommandTail(int argc, char** argv) {
   return tail;
 }
 
+// `text` in double quotes, every byte that could drive a terminal (control
+// characters, DEL, bytes above 127) and the quote and backslash written as
+// escapes, so a message can show any setting safely.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    } else {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 // Why the program cannot run on this standard input and output, or "".
+// The terminal must take the ANSI control sequences the screen is drawn
+// with; a terminal that TERM does not name, or names as one that takes
+// other sequences, is refused before anything is sent to it.
 std::string TerminalProblem(const TerminalCaps& caps) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return "standard input and output must be a terminal";
   }
-  if (!caps.can_move_cursor) {
-    const char* term = ReadSetting("TERM");
-    return std::string("this terminal (TERM=") + (term != nullptr ? term : "") +
-           ") cannot place the cursor";
+  constexpr std::string_view kNeeded =
+      "KORVEX needs an ANSI terminal (xterm, VTE, tmux, GNU screen, the Linux console and the like)";
+  const char* term = ReadSetting("TERM");
+  if (term == nullptr || term[0] == '\0') return "TERM is not set; " + std::string(kNeeded);
+  const std::string named = "TERM=" + Quoted(term);
+  if (!caps.described) {
+    return named + " names no terminal described in terminfo; " + std::string(kNeeded);
+  }
+  if (!caps.ansi_cursor) {
+    return named + " names a terminal that does not take ANSI cursor positioning; " +
+           std::string(kNeeded);
   }
   return {};
 }

@@ -224,4 +224,10 @@ void EmulatedScreen::PressCharacter(char32_t character, int modifiers) {
   vterm_keyboard_unichar(vterm_, character, static_cast<VTermModifier>(modifiers));
 }
 
+void EmulatedScreen::Paste(std::string_view text) {
+  vterm_keyboard_start_paste(vterm_);
+  reply_(text);
+  vterm_keyboard_end_paste(vterm_);
+}
+
 }  // namespace korvex::e2e

@@ -106,6 +106,9 @@ class EmulatedScreen {
   // `reply`. `key` is a libvterm VTermKey.
   void PressKey(int key, int modifiers);
   void PressCharacter(char32_t character, int modifiers);
+  // Pastes `text` as a terminal does: between the paste brackets when the
+  // program asked for them, as bare text otherwise.
+  void Paste(std::string_view text);
 
  private:
   friend struct EmulatedScreenEvents;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -56,12 +57,10 @@ TEST(StartUpTest, FirstScreenIsTheMenuBarAndTitlePanelOnBlue) {
     Rendering rendering;
   };
   // A terminal of 256 colours; terminals of eight, where bright white
-  // shows as bold light grey; and a name no terminal description has,
-  // taken as eight colours.
+  // shows as bold light grey.
   const Case cases[] = {{"xterm-256color", Rendering::kColours},
                         {"xterm", Rendering::kEightColours},
-                        {"linux", Rendering::kEightColours},
-                        {"no-such-terminal", Rendering::kEightColours}};
+                        {"linux", Rendering::kEightColours}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     KorvexSession session(KorvexOptions().Set("TERM", c.term));
@@ -70,6 +69,43 @@ TEST(StartUpTest, FirstScreenIsTheMenuBarAndTitlePanelOnBlue) {
     EXPECT_EQ(t.screen().scrolled_lines(), 0);
     // Only escape sequences and UTF-8 text reach the terminal.
     EXPECT_EQ(Describe(StrayBytes(t.output())), "") << Visible(t.output());
+  }
+}
+
+// A terminal that TERM does not describe, or describes as one that does not
+// take the ANSI sequences the screen is drawn with, is refused before
+// anything is sent to it: one line on standard error that names TERM,
+// quoted so that it cannot drive the terminal, and exit status 1.
+TEST(StartUpTest, TerminalsThatCannotBeDrivenAreRefusedWithOneLine) {
+  struct Case {
+    std::optional<std::string> term;  // nullopt: not set
+    const char* named;                // how the message names it
+  };
+  const Case cases[] = {
+      {"no-such-terminal", "TERM=\"no-such-terminal\" names no terminal described in terminfo"},
+      {"vt52", "TERM=\"vt52\" names a terminal that does not take ANSI cursor positioning"},
+      {"dumb", "TERM=\"dumb\" names a terminal that does not take ANSI cursor positioning"},
+      {"", "TERM is not set"},
+      {std::nullopt, "TERM is not set"},
+      {"\x1b[2J\x1b]0;owned\a",
+       "TERM=\"\\x1b[2J\\x1b]0;owned\\x07\" names no terminal described in terminfo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    KorvexOptions options;
+    if (c.term) {
+      options.Set("TERM", *c.term);
+    } else {
+      options.Unset("TERM");
+    }
+    KorvexSession session(options);
+    Terminal& t = session.Start();
+    EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(1));
+    const std::string expected =
+        "korvex: " + std::string(c.named) +
+        "; KORVEX needs an ANSI terminal (xterm, VTE, tmux, GNU screen, the Linux console and "
+        "the like)\r\n";
+    EXPECT_EQ(t.output(), expected) << Visible(t.output());
   }
 }
 
@@ -118,10 +154,10 @@ TEST(EndOfRunTest, InterruptAndTerminationEndWithTheSignalsStatus) {
   }
 }
 
-TEST(TerminalSizeTest, SmallTerminalAsksForEightyByTwentyFiveUntilResized) {
+TEST(TerminalSizeTest, SmallTerminalAsksForTheSizeTheScreenNeedsUntilResized) {
   KorvexSession session(KorvexOptions().Size(70, 20));
   Terminal& t = session.Start();
-  auto shows_notice = [&] { return ScreenWords(t).find("at least 80 x 25") != std::string::npos; };
+  auto shows_notice = [&] { return ScreenWords(t).find("at least 80 x 24") != std::string::npos; };
   ASSERT_TRUE(t.WaitUntil(shows_notice)) << t.ScreenText();
   EXPECT_FALSE(ShowsTitleScreen(t));
   t.Resize(80, 25);

@@ -91,6 +91,11 @@ void Terminal::PressCtrl(char letter) {
   SendPending();
 }
 
+void Terminal::Paste(std::string_view text) {
+  screen_.Paste(text);
+  SendPending();
+}
+
 // Writes the queued bytes (keys and the terminal's answers to queries).
 // While the program does not read, its output is read on so that neither
 // side blocks the other.

@@ -82,6 +82,8 @@ class Terminal {
   void PressKey(Key key);
   // Ctrl with a letter: Ctrl+C sends byte 3.
   void PressCtrl(char letter);
+  // Pastes `text` as the terminal does (bracketed when the program asked).
+  void Paste(std::string_view text);
 
   // ---- Waiting
   // Reads output until `condition` holds, then reads on until the output

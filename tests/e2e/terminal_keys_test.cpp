@@ -15,7 +15,40 @@ namespace {
 bool ShowsTitleScreen(const Terminal& t) { return ShowsMenuBar(t) && ShowsTitlePanel(t); }
 
 bool ShowsNotice(const Terminal& t) {
-  return t.ScreenText().find("at least 80 x 25") != std::string::npos;
+  return t.ScreenText().find("at least 80 x 24") != std::string::npos;
+}
+
+// Whether the program's last word on pasting asked the terminal to bracket
+// pastes.
+bool BracketsPastes(const std::string& output) {
+  const auto on = output.rfind("\x1b[?2004h");
+  const auto off = output.rfind("\x1b[?2004l");
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
+// Text pasted at the menu holds letters of the menu's keys; none of them
+// acts. The paste is answered by one error tone, and keys typed after it
+// count. The terminal stops bracketing pastes when the program ends.
+TEST(PasteTest, PasteAtTheMenuIsDroppedWithOneTone) {
+  KorvexSession session;
+  Terminal& t = session.Start();
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTitleScreen(t); })) << t.ScreenText();
+  ASSERT_TRUE(t.WaitForQuiet(Duration{200}));
+  EXPECT_TRUE(BracketsPastes(t.output()));
+  const int bells = t.screen().bells();
+  t.Paste("The next example shows it: x, m, o and h.\r\x1b");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.screen().bells() > bells; })) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(Duration{300}), std::nullopt) << "the paste's x ended the run";
+  EXPECT_TRUE(TitleScreen(kColourScheme).Matches(t)) << "the paste acted on the menu";
+  EXPECT_EQ(t.screen().bells(), bells + 1);
+  t.SendKeys("h");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsHelpPanel(t); })) << t.ScreenText();
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return !ShowsHelpPanel(t) && ShowsTitlePanel(t); }))
+      << t.ScreenText();
+  t.SendKeys("x");
+  EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+  EXPECT_FALSE(BracketsPastes(t.output()));
 }
 
 // tmux and GNU screen hold an Esc until the next key and pass both on in
@@ -102,6 +135,7 @@ TEST(KeysTest, CtrlZStopsTheProgramAndFgBringsItsScreenBack) {
       << t.ScreenText();
   ASSERT_TRUE(t.WaitUntil([&] { return t.screen().cursor_visible(); }));
   const termios modes = t.Modes();
+  EXPECT_FALSE(BracketsPastes(t.output())) << "pastes left bracketed for the shell";
   EXPECT_TRUE(modes.c_lflag & ECHO) << "echo left off for the shell";
   EXPECT_TRUE(modes.c_lflag & ICANON) << "canonical input left off for the shell";
 
@@ -109,6 +143,7 @@ TEST(KeysTest, CtrlZStopsTheProgramAndFgBringsItsScreenBack) {
   ASSERT_TRUE(t.WaitUntil([&] { return HelpScreen(kColourScheme).Matches(t); }))
       << HelpScreen(kColourScheme).Matches(t);
   EXPECT_FALSE(t.screen().cursor_visible());
+  EXPECT_TRUE(BracketsPastes(t.output()));
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return !ShowsHelpPanel(t) && ShowsTitlePanel(t); }))
       << t.ScreenText();

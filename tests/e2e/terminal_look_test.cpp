@@ -15,8 +15,9 @@ namespace {
 
 bool ShowsTitleScreen(const Terminal& t) { return ShowsMenuBar(t) && ShowsTitlePanel(t); }
 
-bool ShowsNotice(const Terminal& t) {
-  return t.ScreenText().find("at least 80 x 25") != std::string::npos;
+// The "too small" notice, asking for the rows the screen behind it needs.
+bool ShowsNotice(const Terminal& t, int rows) {
+  return t.ScreenText().find("at least 80 x " + std::to_string(rows)) != std::string::npos;
 }
 
 // The bar's background, the hot letter M on it and the screen's background.
@@ -116,7 +117,8 @@ TEST(LocaleTest, WithoutUtf8BoxesUseTheLineDrawingSetAndBlocksTheirColour) {
 
 // 80 x 24 (xterm's default, a tmux window with its status line): every
 // screen shows rows 1 to 24, as row 25 holds only background; the
-// brightness check, whose prompt stands on row 25, asks for more room.
+// brightness check, whose prompt stands on row 25, asks for more room; a
+// narrower window is asked for the 24 rows the title screen needs.
 TEST(TerminalSizeTest, TwentyFourRowsShowEveryScreenButTheBrightnessCheck) {
   KorvexSession session(KorvexOptions().Size(80, 24).DataFiles({"ERRORS.DAT"}));
   Terminal& t = session.Start();
@@ -140,7 +142,7 @@ TEST(TerminalSizeTest, TwentyFourRowsShowEveryScreenButTheBrightnessCheck) {
 
   KorvexSession monochrome(KorvexOptions().Size(80, 24).Arguments({"M"}));
   Terminal& m = monochrome.Start();
-  ASSERT_TRUE(m.WaitUntil([&] { return ShowsNotice(m); })) << m.ScreenText();
+  ASSERT_TRUE(m.WaitUntil([&] { return ShowsNotice(m, 25); })) << m.ScreenText();
   m.Resize(80, 25);
   ASSERT_TRUE(m.WaitUntil([&] { return ShowsBrightnessCheck(m); })) << m.ScreenText();
   m.SendKeys(keys::kEnter);
@@ -153,7 +155,7 @@ TEST(TerminalSizeTest, TwentyFourRowsShowEveryScreenButTheBrightnessCheck) {
 
   KorvexSession narrow(KorvexOptions().Size(79, 24));
   Terminal& n = narrow.Start();
-  ASSERT_TRUE(n.WaitUntil([&] { return ShowsNotice(n); })) << n.ScreenText();
+  ASSERT_TRUE(n.WaitUntil([&] { return ShowsNotice(n, 24); })) << n.ScreenText();
   EXPECT_FALSE(ShowsMenuBar(n));
 }
 

@@ -11,6 +11,20 @@ namespace korvex {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr char kBel = '\a';
+// What a terminal that brackets pastes sends before and after pasted text.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// What ends an operating-system command string besides BEL.
+constexpr std::string_view kStringTerminator = "\x1b\\";
+
+// How many bytes at the end of `bytes` could be the start of `marker`.
+std::size_t TailStartingMarker(std::string_view bytes, std::string_view marker) {
+  for (std::size_t length = std::min(bytes.size(), marker.size() - 1); length > 0; --length) {
+    if (marker.starts_with(bytes.substr(bytes.size() - length))) return length;
+  }
+  return 0;
+}
 
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediateByte(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
@@ -98,6 +112,8 @@ std::optional<std::string> KeyDecoder::Next(KeyTime now) {
 
 bool KeyDecoder::TakeOverflow() { return std::exchange(overflow_bell_, false); }
 
+bool KeyDecoder::TakeDroppedPaste() { return std::exchange(dropped_paste_, false); }
+
 void KeyDecoder::Keep(std::string key) {
   if (keys_.size() < kTypeAheadKeys) {
     keys_.push_back(std::move(key));
@@ -113,23 +129,48 @@ bool KeyDecoder::HasKey(KeyTime now) {
 }
 
 std::optional<KeyTime> KeyDecoder::Deadline() const {
+  if (in_paste_) return last_feed_ + options_.escape_delay;
   if (pending_.empty() || !pending_since_) return std::nullopt;
   return *pending_since_ + options_.escape_delay;
 }
 
 void KeyDecoder::Decode(KeyTime now) {
-  while (!pending_.empty()) {
+  while (!pending_.empty() || in_paste_) {
+    if (in_paste_) {
+      if (!SkipPaste(now)) return;
+      continue;
+    }
     const bool final = now >= *Deadline();
     const Step step = DecodeOne(pending_, final);
     if (step.partial) return;
     if (!step.key.empty()) Keep(step.key);
-    const std::size_t length = std::min(std::max<std::size_t>(step.length, 1), pending_.size());
-    pending_.erase(0, length);
-    bytes_decoded_ += length;
-    // What is left arrived with the latest bytes at the earliest.
-    pending_since_ = last_feed_;
+    in_paste_ = step.paste;
+    Consume(std::min(std::max<std::size_t>(step.length, 1), pending_.size()));
   }
   pending_since_.reset();
+}
+
+void KeyDecoder::Consume(std::size_t length) {
+  pending_.erase(0, length);
+  bytes_decoded_ += length;
+  // What is left arrived with the latest bytes at the earliest.
+  pending_since_ = last_feed_;
+}
+
+// Drops pasted bytes up to the paste's end; false while the end has not
+// come and the escape delay since the last bytes has not passed. Only the
+// bytes that may begin the end marker are kept meanwhile.
+bool KeyDecoder::SkipPaste(KeyTime now) {
+  const std::size_t end = pending_.find(kPasteEnd);
+  const bool given_up = now >= last_feed_ + options_.escape_delay;
+  if (end == std::string::npos && !given_up) {
+    Consume(pending_.size() - TailStartingMarker(pending_, kPasteEnd));
+    return false;
+  }
+  Consume(end == std::string::npos ? pending_.size() : end + kPasteEnd.size());
+  in_paste_ = false;
+  dropped_paste_ = true;
+  return true;
 }
 
 KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const {
@@ -141,6 +182,8 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view bytes, bool final) const
 
 KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, bool final) const {
   if (bytes.size() == 1) return final ? Step{false, 1, "\x1b"} : Step{true, 0, {}};
+  if (bytes.starts_with(kPasteStart)) return {false, kPasteStart.size(), {}, true};
+  if (bytes[1] == ']') return DecodeCommandString(bytes, final);
   int scan_code = 0;
   if (const std::size_t length = LongestMatch(bytes, scan_code)) {
     return {false, length, ExtendedKey(scan_code)};
@@ -175,6 +218,19 @@ KeyDecoder::Step KeyDecoder::DecodeControlSequence(std::string_view bytes, bool 
   const std::size_t length = at + 1;
   const auto scan_code = Lookup(Normalise(bytes.substr(0, length)));
   return {false, length, scan_code ? ExtendedKey(*scan_code) : std::string()};
+}
+
+// An operating-system command string (a terminal's answer to a colour
+// query) up to its BEL or string terminator gives no key; one that is not
+// finished when the escape delay has passed is dropped.
+KeyDecoder::Step KeyDecoder::DecodeCommandString(std::string_view bytes, bool final) const {
+  for (std::size_t at = 2; at < bytes.size(); ++at) {
+    if (bytes[at] == kBel) return {false, at + 1, {}};
+    if (bytes.substr(at).starts_with(kStringTerminator)) {
+      return {false, at + kStringTerminator.size(), {}};
+    }
+  }
+  return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view bytes, bool final) const {

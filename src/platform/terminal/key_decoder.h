@@ -33,6 +33,14 @@ std::string ExtendedKey(int scan_code);
 // followed by a character is two keys. Keys are kept in the order they
 // were typed until they are taken, at most 15 of them, as in the PC's
 // keyboard buffer; further keys are dropped.
+//
+// Text pasted while the terminal brackets pastes (CSI 200~ ... CSI 201~) is
+// never taken as keys: it is dropped whole, and TakeDroppedPaste says so
+// once. A paste whose end does not come, or comes later than the escape
+// delay after the last bytes, is given up at that delay, so it swallows no
+// key typed after it. An operating-system command string (ESC ] ... ST or
+// BEL), which is how a terminal answers a colour query, gives no key
+// either; an unfinished one is given up at the escape delay as well.
 class KeyDecoder {
  public:
   struct Options {
@@ -60,6 +68,8 @@ class KeyDecoder {
   // becomes true again only after a key has been taken since, so a flood of
   // keys asks for one bell.
   bool TakeOverflow();
+  // True once after a pasted text has been dropped.
+  bool TakeDroppedPaste();
   // When the partial sequence now waiting will be given up; nothing when
   // no partial sequence waits.
   std::optional<KeyTime> Deadline() const;
@@ -73,6 +83,7 @@ class KeyDecoder {
     bool partial = false;    // more bytes are needed
     std::size_t length = 0;  // bytes consumed
     std::string key;         // empty when the bytes give no key
+    bool paste = false;      // the bytes start a bracketed paste
   };
 
   void Decode(KeyTime now);
@@ -80,9 +91,12 @@ class KeyDecoder {
   Step DecodeOne(std::string_view bytes, bool final) const;
   Step DecodeEscape(std::string_view bytes, bool final) const;
   Step DecodeControlSequence(std::string_view bytes, bool final) const;
+  Step DecodeCommandString(std::string_view bytes, bool final) const;
   Step DecodeHighByte(std::string_view bytes, bool final) const;
   std::optional<int> Lookup(std::string_view bytes) const;
   std::size_t LongestMatch(std::string_view bytes, int& scan_code) const;
+  bool SkipPaste(KeyTime now);
+  void Consume(std::size_t length);
   bool IsPrefixOfSequence(std::string_view bytes) const;
 
   Options options_;
@@ -94,6 +108,8 @@ class KeyDecoder {
   std::size_t bytes_decoded_ = 0;
   bool dropping_ = false;       // the buffer was full when the last key came
   bool overflow_bell_ = false;  // keys were dropped since TakeOverflow
+  bool in_paste_ = false;       // the bytes are pasted text up to the paste's end
+  bool dropped_paste_ = false;  // a paste was dropped since TakeDroppedPaste
 };
 
 }  // namespace korvex

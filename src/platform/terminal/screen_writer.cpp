@@ -63,22 +63,14 @@ void ScreenWriter::UseTerminalColoursForDefaultPair(bool on) {
 
 std::string ScreenWriter::Update(const ScreenBuffer& screen, int rows) {
   std::string out;
-  const bool cleared = !shown_;
-  if (cleared) {
-    SetPen(out, kResetPen);
-    out += Code(TerminalCode::kCursorHome);
-    out += Code(TerminalCode::kClearScreen);
-    cursor_row_ = 1;
-    cursor_column_ = 1;
-  }
+  // After Invalidate every cell is written over what the terminal shows.
+  const bool whole = !shown_;
   for (int row = 1; row <= rows && row <= kRows; ++row) {
-    if (!cleared && SameRow(*shown_, screen, row)) continue;
+    if (!whole && SameRow(*shown_, screen, row)) continue;
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.at(row, column);
-      if (!cleared && shown_->at(row, column) == cell) continue;
-      const Look look = LookOf(cell);
-      if (cleared && ShownByAClear(look)) continue;
-      AppendCell(out, row, column, look);
+      if (!whole && shown_->at(row, column) == cell) continue;
+      AppendCell(out, row, column, LookOf(cell));
     }
   }
   shown_ = screen;
@@ -107,11 +99,6 @@ ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
     return {&kResetPen, &glyph};
   }
   return {&ColourSgr(foreground, background, options_.depth), &glyph};
-}
-
-// A cleared terminal shows blanks in its own colours.
-bool ScreenWriter::ShownByAClear(const Look& look) const {
-  return *look.sgr == kResetPen && look.glyph->bytes == " " && !look.glyph->alternate;
 }
 
 void ScreenWriter::AppendCell(std::string& out, int row, int column, const Look& look) {

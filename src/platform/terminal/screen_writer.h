@@ -29,11 +29,14 @@ class ScreenWriter {
   explicit ScreenWriter(WriterOptions options = {});
 
   // The bytes that make the terminal show rows 1 to `rows` of `screen`.
-  // After Invalidate (and at first) they clear the terminal and draw every
-  // cell that a cleared terminal does not already show.
+  // After Invalidate (and at first) they write every cell over what the
+  // terminal shows: the terminal is never cleared for it, as tmux and VTE
+  // keep a copy of a cleared screen in their history.
   std::string Update(const ScreenBuffer& screen, int rows = kRows);
   // Forgets what the terminal shows: it was cleared or changed outside.
   void Invalidate();
+  // True when the next update writes every cell.
+  bool Invalidated() const { return !shown_; }
   // From now on the PC's default pair, light grey on black, and blanks on
   // black are shown in the terminal's own colours, as the screen is left
   // to the shell; otherwise every cell shows the PC's colours. The next
@@ -49,7 +52,6 @@ class ScreenWriter {
     const Glyph* glyph;
   };
   Look LookOf(const Cell& cell) const;
-  bool ShownByAClear(const Look& look) const;
   void AppendCell(std::string& out, int row, int column, const Look& look);
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const std::string& sgr);

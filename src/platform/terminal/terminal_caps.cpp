@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_codes.h"
 
 namespace korvex {
 namespace {
@@ -43,6 +44,33 @@ std::vector<KeySequence> KeySequencesOf() {
   return sequences;
 }
 
+// `bytes` without terminfo's padding delays ($<5> and the like).
+std::string WithoutPadding(std::string_view bytes) {
+  std::string out;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes.substr(at).starts_with("$<")) {
+      const std::size_t end = bytes.find('>', at);
+      if (end != std::string_view::npos) {
+        at = end;
+        continue;
+      }
+    }
+    out += bytes[at];
+  }
+  return out;
+}
+
+// True when the description's cursor address for a place on the screen is
+// the very sequence the screen writer sends for it.
+bool PlacesCursorAsAnsi() {
+  const std::string cup = StringCap("cup");
+  if (cup.empty()) return false;
+  constexpr int kRow = 12;
+  constexpr int kColumn = 40;
+  const char* placed = ::tiparm(cup.c_str(), kRow - 1, kColumn - 1);
+  return placed != nullptr && WithoutPadding(placed) == CursorTo(kRow, kColumn);
+}
+
 bool LocaleIsUtf8() {
   const std::string_view codeset = ::nl_langinfo(CODESET);
   return codeset == "UTF-8" || codeset == "utf-8" || codeset == "UTF8" || codeset == "utf8";
@@ -68,7 +96,7 @@ TerminalCaps ReadTerminalCaps(int fd) {
   const int colours = ::tigetnum(const_cast<char*>("colors"));
   caps.colours = colours < 0 ? 0 : colours;
   caps.direct_colour = FlagCap("RGB") || FlagCap("Tc");
-  caps.can_move_cursor = !StringCap("cup").empty();
+  caps.ansi_cursor = PlacesCursorAsAnsi();
   ReadLineDrawing(caps);
   caps.key_sequences = KeySequencesOf();
   ::del_curterm(cur_term);

@@ -17,7 +17,10 @@ struct TerminalCaps {
   int colours = 8;
   // The description says the terminal takes 24-bit colours (RGB or Tc).
   bool direct_colour = false;
-  bool can_move_cursor = true;
+  // The description places the cursor with the ANSI sequence the screen is
+  // drawn with (CSI row;column H); false for terminals such as the VT52 or
+  // the ADM-3A, and for those that cannot place it at all.
+  bool ansi_cursor = false;
   // The locale's character set is UTF-8.
   bool utf8 = true;
   // The line-drawing set: acsc pairs and the strings that enable, enter

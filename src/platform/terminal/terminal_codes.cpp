@@ -15,12 +15,16 @@ struct Entry {
 
 constexpr std::array kCodes = {
     Entry{TerminalCode::kClearScreen, "\x1b[2J"},
+    Entry{TerminalCode::kEraseLineRight, "\x1b[K"},
+    Entry{TerminalCode::kEraseBelow, "\x1b[J"},
     Entry{TerminalCode::kCursorHome, "\x1b[H"},
     Entry{TerminalCode::kResetAttributes, "\x1b[0m"},
     Entry{TerminalCode::kAutowrapOn, "\x1b[?7h"},
     Entry{TerminalCode::kAutowrapOff, "\x1b[?7l"},
     Entry{TerminalCode::kShowCursor, "\x1b[?25h"},
     Entry{TerminalCode::kHideCursor, "\x1b[?25l"},
+    Entry{TerminalCode::kBracketedPasteOn, "\x1b[?2004h"},
+    Entry{TerminalCode::kBracketedPasteOff, "\x1b[?2004l"},
     Entry{TerminalCode::kBell, "\a"},
     Entry{TerminalCode::kNewLine, "\r\n"},
 };

@@ -12,12 +12,16 @@ namespace korvex {
 // kept in one table, as a terminal description keeps them.
 enum class TerminalCode {
   kClearScreen,      // erase every cell in the current background
+  kEraseLineRight,   // erase from the cursor to the end of its row
+  kEraseBelow,       // erase from the cursor to the end of the screen
   kCursorHome,       // cursor to row 1, column 1
   kResetAttributes,  // the terminal's own colours, no bold, blink or reverse
   kAutowrapOn,
   kAutowrapOff,  // writing the last column leaves the cursor there
   kShowCursor,
   kHideCursor,
+  kBracketedPasteOn,  // pasted text comes between CSI 200~ and CSI 201~
+  kBracketedPasteOff,
   kBell,
   kNewLine,  // column 1 of the next row; scrolls at the bottom
 };

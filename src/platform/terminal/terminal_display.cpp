@@ -72,7 +72,8 @@ void TerminalDisplay::Acquire() {
   writer_.UseTerminalColoursForDefaultPair(false);
   notice_shown_ = false;
   port_.Write(enable_line_drawing_ + std::string(Code(TerminalCode::kAutowrapOff)) +
-              std::string(Code(TerminalCode::kHideCursor)) + Redraw());
+              std::string(Code(TerminalCode::kHideCursor)) +
+              std::string(Code(TerminalCode::kBracketedPasteOn)) + Redraw());
 }
 
 void TerminalDisplay::Release(int cursor_row) {
@@ -95,7 +96,8 @@ void TerminalDisplay::Release(int cursor_row) {
     bytes += CursorTo(terminal_rows, 1) + std::string(Code(TerminalCode::kNewLine));
   }
   port_.Write(bytes + std::string(Code(TerminalCode::kAutowrapOn)) +
-              std::string(Code(TerminalCode::kShowCursor)));
+              std::string(Code(TerminalCode::kShowCursor)) +
+              std::string(Code(TerminalCode::kBracketedPasteOff)));
   port_.RestoreMode();
   acquired_ = false;
   notice_shown_ = false;
@@ -124,35 +126,66 @@ int TerminalDisplay::PromptRow() const {
   return 1;
 }
 
+// The rows the latest screen needs: 24 while its last row shows nothing.
+int TerminalDisplay::NeededRows() const {
+  return latest_ && !LastRowShowsSomething(*latest_) ? kFewestRows : kRows;
+}
+
 bool TerminalDisplay::TooSmall() const {
-  if (!size_) return false;
-  if (size_->columns < kColumns || size_->rows < kFewestRows) return true;
-  return size_->rows < kRows && latest_ && LastRowShowsSomething(*latest_);
+  if (!size_ || !latest_) return false;
+  return size_->columns < kColumns || size_->rows < NeededRows();
 }
 
 int TerminalDisplay::ShownRows() const { return size_ ? std::min(size_->rows, kRows) : kRows; }
 
-// The notice while the window is too small, once; the screen otherwise,
-// drawn whole when it replaces the notice.
+// The notice while the window is too small, once for each size it asks
+// for; the screen otherwise, drawn whole when it replaces the notice.
 std::string TerminalDisplay::Redraw() {
-  if (TooSmall()) return notice_shown_ ? std::string() : Notice();
+  if (TooSmall()) return notice_shown_ && notice_rows_ == NeededRows() ? std::string() : Notice();
   if (notice_shown_) {
     writer_.Invalidate();
     notice_shown_ = false;
   }
-  return latest_ ? writer_.Update(*latest_, ShownRows()) : std::string();
+  if (!latest_) return {};
+  std::string bytes = writer_.Invalidated() ? ClearOutsideScreen() : std::string();
+  return bytes + writer_.Update(*latest_, ShownRows());
+}
+
+// A window larger than the screen: what stands right of it and below it
+// is erased in the terminal's own colours, row by row, without clearing the
+// whole window (which tmux and VTE would copy into their history).
+std::string TerminalDisplay::ClearOutsideScreen() {
+  if (!size_ || (size_->columns <= kColumns && size_->rows <= kRows)) return {};
+  std::string bytes = writer_.ResetAttributes();
+  if (size_->columns > kColumns) {
+    for (int row = 1; row <= ShownRows(); ++row) {
+      bytes += CursorTo(row, kColumns + 1) + std::string(Code(TerminalCode::kEraseLineRight));
+    }
+  }
+  if (size_->rows > kRows) {
+    bytes += CursorTo(kRows + 1, 1) + std::string(Code(TerminalCode::kEraseBelow));
+  }
+  return bytes;
 }
 
 std::string TerminalDisplay::Notice() {
+  notice_rows_ = NeededRows();
   const std::string text = "KORVEX needs a window of at least " + std::to_string(kColumns) + " x " +
-                           std::to_string(kRows) + " characters; this one is " +
+                           std::to_string(notice_rows_) + " characters; this one is " +
                            std::to_string(size_->columns) + " x " + std::to_string(size_->rows) +
                            ". Please enlarge it.";
-  std::string bytes = writer_.ResetAttributes() + std::string(Code(TerminalCode::kCursorHome)) +
-                      std::string(Code(TerminalCode::kClearScreen));
+  // Each row of the window is written and erased to its end, so that the
+  // window is not cleared as a whole.
+  std::string bytes = writer_.ResetAttributes();
   const auto lines = WrapWords(text, size_->columns);
-  for (int i = 0; i < static_cast<int>(lines.size()) && i < size_->rows; ++i) {
-    bytes += CursorTo(i + 1, 1) + lines[static_cast<std::size_t>(i)];
+  for (int row = 1; row <= size_->rows; ++row) {
+    const auto index = static_cast<std::size_t>(row - 1);
+    const std::string line = index < lines.size() ? lines[index] : std::string();
+    bytes += CursorTo(row, 1) + line;
+    // A full row leaves the cursor on its last character.
+    if (static_cast<int>(line.size()) < size_->columns) {
+      bytes += Code(TerminalCode::kEraseLineRight);
+    }
   }
   writer_.Invalidate();
   notice_shown_ = true;

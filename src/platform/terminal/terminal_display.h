@@ -12,7 +12,8 @@ namespace korvex {
 
 // Shows the program's 80 x 25 screen at the top left of the terminal. It
 // keeps the latest screen, so that a window too small for it gets a notice
-// instead and the whole screen comes back once the window is large enough.
+// instead (naming the size that screen needs) and the whole screen comes
+// back once the window is large enough.
 // A window of 24 rows is large enough while row 25 shows nothing but the
 // background of the rows above it. Each present is one write of only the
 // cells that changed.
@@ -22,7 +23,8 @@ class TerminalDisplay : public Display {
 
   void Present(const ScreenBuffer& screen) override;
 
-  // Takes the terminal: program mode, autowrap off, cursor hidden, and the
+  // Takes the terminal: program mode, autowrap off, cursor hidden, pastes
+  // bracketed, and the
   // latest screen drawn whole in the PC's colours (also after a suspension).
   void Acquire();
   // Gives the terminal back showing the last screen, its light grey on
@@ -31,7 +33,7 @@ class TerminalDisplay : public Display {
   // first row below everything the screen shows, whichever is lower; so the
   // shell's prompt stands under the screen's text without scrolling it
   // away. A notice is cleared, not left. Then autowrap on, cursor visible,
-  // the terminal's own settings restored.
+  // pastes no longer bracketed, the terminal's own settings restored.
   void Release(int cursor_row = 1);
   // The window's size may have changed: the whole screen is drawn again, or
   // the notice while the window is too small.
@@ -42,11 +44,13 @@ class TerminalDisplay : public Display {
   bool ShowsNotice() const { return notice_shown_; }
 
  private:
+  int NeededRows() const;
   bool TooSmall() const;
   int ShownRows() const;
   int PromptRow() const;
   std::string Notice();
   std::string Redraw();
+  std::string ClearOutsideScreen();
 
   TerminalPort& port_;
   ScreenWriter writer_;
@@ -55,6 +59,7 @@ class TerminalDisplay : public Display {
   std::optional<WindowSize> size_;
   bool acquired_ = false;
   bool notice_shown_ = false;
+  int notice_rows_ = 0;  // the rows the notice shown asks for
 };
 
 }  // namespace korvex

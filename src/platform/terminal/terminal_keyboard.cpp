@@ -42,8 +42,12 @@ bool TerminalKeyboard::TimeToLook(Clock::Time now) const {
 void TerminalKeyboard::ReadTyped(Clock::Time now) {
   last_look_ = now;
   const std::string bytes = ReadAvailable(input_fd_);
-  if (!bytes.empty()) decoder_.Feed(bytes, std::chrono::duration_cast<KeyTime>(now));
+  const auto key_time = std::chrono::duration_cast<KeyTime>(now);
+  if (!bytes.empty()) decoder_.Feed(bytes, key_time);
+  // A paste given up at the escape delay is known only once decoded.
+  decoder_.HasKey(key_time);
   if (decoder_.TakeOverflow()) Bell();
+  if (decoder_.TakeDroppedPaste()) Bell();
   DropRefusedKeys();
 }
 

@@ -25,7 +25,8 @@ struct KeyRefusal {
 // the console; waiting sleeps in the kernel until a key or a signal comes.
 // The escape delay is timed on `clock`. Keys typed while keys are refused
 // ring the bell and are dropped; so are keys typed while 15 keys already
-// wait, with one bell for the lot.
+// wait, with one bell for the lot. Pasted text is dropped whole with one
+// bell (the error tone).
 //
 // A poll costs no system call while a key already read waits, or while
 // less than kLookInterval has passed since the terminal was last read: a

@@ -83,6 +83,10 @@ const Case kCases[] = {
     // Sequences the table does not know give nothing, and what follows survives.
     {"unknown_csi_dropped", "\x1b[99~x", {"x"}},
     {"focus_report_dropped", "\x1b[Iq", {"q"}},
+    // A terminal's answers to the colour and attribute queries give no key.
+    {"colour_answer_ended_by_st", "\x1b]4;7;rgb:e5e5/e5e5/e5e5\x1b\\x", {"x"}},
+    {"colour_answer_ended_by_bel", "\x1b]4;15;rgb:ffff/ffff/ffff\am", {"m"}},
+    {"attribute_answer", "\x1b[?62;1;6;22c\x1b[?1;2cy", {"y"}},
     // Keys typed ahead keep their order.
     {"type_ahead_order", "m\x1bOPx\r", {"m", Ext(59), "x", "\r"}},
     // UTF-8 input becomes code page 437 where a glyph exists.
@@ -183,6 +187,7 @@ const TimeoutCase kTimeoutCases[] = {
     {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},      {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
     {"esc_then_capital_o", "\x1bO", {"\x1b", "O"}},  {"truncated_csi_dropped", "\x1b[1;5", {}},
     {"truncated_linux_f_key_dropped", "\x1b[[", {}}, {"truncated_utf8_dropped", "\xe2\x96", {}},
+    {"unfinished_colour_answer_dropped", "\x1b]4;7;rgb:e5", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Partials, KeyDecoderTimeout, ::testing::ValuesIn(kTimeoutCases),
@@ -231,6 +236,72 @@ TEST(KeyDecoderTest, AtMostFifteenKeysWaitAndAFloodAsksForOneBell) {
   EXPECT_FALSE(decoder.TakeOverflow());  // one place was free for it
   decoder.Feed("w", milliseconds(7));
   EXPECT_TRUE(decoder.TakeOverflow());
+}
+
+// Pasted text arrives between CSI 200~ and CSI 201~, in one read or in
+// several; it is dropped whole and never taken as keys, and a paste whose
+// end does not come within the escape delay (25 ms) after its last bytes is
+// given up then, so the keys typed after it count.
+struct PasteCase {
+  const char* name;
+  std::vector<std::pair<int, std::string>> reads;  // time in ms, bytes
+  int decoded_at;                                  // ms; keys are read then
+  std::vector<std::string> keys;
+};
+
+class KeyDecoderPaste : public ::testing::TestWithParam<PasteCase> {};
+
+TEST_P(KeyDecoderPaste, PastedTextIsDroppedWholeAndLaterKeysCount) {
+  KeyDecoder decoder;
+  std::vector<std::string> keys;
+  int drops = 0;
+  const auto take = [&](int at) {
+    while (auto key = decoder.Next(milliseconds(at))) keys.push_back(*key);
+    drops += decoder.TakeDroppedPaste() ? 1 : 0;
+  };
+  for (const auto& [at, bytes] : GetParam().reads) {
+    take(at);  // as the keyboard looks before each read
+    decoder.Feed(bytes, milliseconds(at));
+  }
+  take(GetParam().decoded_at);
+  EXPECT_EQ(keys, GetParam().keys);
+  EXPECT_EQ(drops, 1) << "one error tone a paste";
+  EXPECT_FALSE(decoder.Deadline()) << "still waiting for more of the paste";
+  EXPECT_EQ(decoder.bytes_waiting(), 0u);
+}
+
+const PasteCase kPasteCases[] = {
+    {"whole_paste_in_one_read",
+     {{0, "a\x1b[200~The next example shows it.\r\x1b[201~b"}},
+     0,
+     {"a", "b"}},
+    {"paste_in_pieces_with_its_end_split",
+     {{0, "\x1b[200~x"}, {5, "moh\x1b[2"}, {10, "01"}, {12, "~q"}},
+     12,
+     {"q"}},
+    {"paste_holding_escape_sequences",
+     {{0, "\x1b[200~\x1bOP\x1b[A\x1b\x1b[201~\x1bOP"}},
+     0,
+     {Ext(59)}},
+    {"paste_never_closed_ends_at_the_delay", {{0, "\x1b[200~xmoh"}, {25, "h"}}, 25, {"h"}},
+    {"key_after_a_cut_paste_counts", {{0, "\x1b[200~xm"}, {10, "oh"}, {40, "x"}}, 40, {"x"}},
+    {"paste_start_split_across_reads", {{0, "\x1b[20"}, {3, "0~xmoh\x1b[201~"}}, 3, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pastes, KeyDecoderPaste, ::testing::ValuesIn(kPasteCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KeyDecoderTest, PasteWaitsNoLongerThanTheDelayAfterItsLastBytes) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~xm", milliseconds(0));
+  EXPECT_EQ(decoder.Deadline(), milliseconds(25));
+  decoder.Feed("oh", milliseconds(20));
+  EXPECT_EQ(decoder.Deadline(), milliseconds(45));
+  EXPECT_FALSE(decoder.Next(milliseconds(44)));
+  EXPECT_FALSE(decoder.TakeDroppedPaste());
+  EXPECT_FALSE(decoder.Next(milliseconds(45)));
+  EXPECT_TRUE(decoder.TakeDroppedPaste());
+  EXPECT_FALSE(decoder.Deadline());
 }
 
 TEST(KeyDecoderTest, SequencesFromTheTerminalDescriptionAreDecoded) {

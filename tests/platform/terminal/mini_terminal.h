@@ -11,7 +11,7 @@
 namespace korvex::testing {
 
 // A small terminal that understands exactly the sequences the screen
-// writer may send (cursor position, SGR, erase, autowrap and cursor modes,
+// writer may send (cursor position, SGR, erase, autowrap, cursor and paste modes,
 // the VT100 line-drawing set) and records anything else as a fault. It
 // models autowrap, with or without the deferred wrap most terminals have,
 // and counts scrolls.
@@ -77,6 +77,9 @@ class MiniTerminal {
   int bells() const { return bells_; }
   bool autowrap() const { return autowrap_; }
   bool cursor_visible() const { return cursor_visible_; }
+  bool bracketed_paste() const { return bracketed_paste_; }
+  // How many times the whole screen was erased (ED 2).
+  int clears() const { return clears_; }
   int row() const { return row_; }
   int column() const { return column_; }
   const Pen& pen() const { return pen_; }
@@ -162,6 +165,8 @@ class MiniTerminal {
       pending_wrap_ = false;
     } else if (parameters == "?25" && (final == 'l' || final == 'h')) {
       cursor_visible_ = final == 'h';
+    } else if (parameters == "?2004" && (final == 'l' || final == 'h')) {
+      bracketed_paste_ = final == 'h';
     } else if (final == 'H') {
       const auto n = Numbers(parameters);
       row_ = std::max(1, std::min(rows_, n[0]));
@@ -169,10 +174,23 @@ class MiniTerminal {
       pending_wrap_ = false;
     } else if (final == 'J' && parameters == "2") {
       for (Cell& cell : cells_) cell = Cell{" ", Pen{-1, pen_.bg}};
+      ++clears_;
+    } else if (final == 'J' && (parameters.empty() || parameters == "0")) {
+      EraseFrom(row_, column_, rows_ * columns_);
+    } else if (final == 'K' && (parameters.empty() || parameters == "0")) {
+      EraseFrom(row_, column_, columns_ - column_ + 1);
     } else if (final == 'm') {
       Sgr(Numbers(parameters));
     } else {
       faults_.push_back("CSI " + parameters + final);
+    }
+  }
+
+  // `count` cells from the cursor on become blanks in the current background.
+  void EraseFrom(int row, int column, int count) {
+    const auto first = static_cast<std::size_t>((row - 1) * columns_ + column - 1);
+    for (std::size_t at = first; at < cells_.size() && at < first + static_cast<std::size_t>(count); ++at) {
+      cells_[at] = Cell{" ", Pen{-1, pen_.bg}};
     }
   }
 
@@ -232,6 +250,8 @@ class MiniTerminal {
   bool pending_wrap_ = false;
   bool autowrap_ = true;
   bool cursor_visible_ = true;
+  bool bracketed_paste_ = false;
+  int clears_ = 0;
   Pen pen_;
   int scrolls_ = 0;
   int bells_ = 0;

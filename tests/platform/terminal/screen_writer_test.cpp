@@ -422,8 +422,9 @@ TEST(ScreenWriterTest, DefaultPairInTheTerminalsOwnColoursWhenAsked) {
   EXPECT_EQ(terminal.at(1, 2).pen.bg, MiniTerminal::Palette(16));
   EXPECT_EQ(terminal.at(1, 3).pen.bg, MiniTerminal::Palette(19));
   EXPECT_TRUE(terminal.at(1, 5).pen.blink);
-  // The blanks came from the clear: only the four characters were sent.
-  EXPECT_EQ(terminal.written().size(), 4U);
+  // The whole screen is written over, not cleared.
+  EXPECT_EQ(terminal.written().size(), static_cast<std::size_t>(kRows * kColumns));
+  EXPECT_EQ(terminal.clears(), 0);
 }
 
 TEST(ScreenWriterTest, MonochromeTerminalGetsNoColours) {

@@ -67,13 +67,14 @@ std::string ScreenText(const MiniTerminal& terminal, int row, int columns) {
   return text;
 }
 
-TEST(TerminalDisplayTest, AcquireTurnsAutowrapOffAndHidesTheCursor) {
+TEST(TerminalDisplayTest, AcquireTurnsAutowrapOffHidesTheCursorAndBracketsPastes) {
   FakePort port(kRows, kColumns);
   TerminalDisplay display(port, ScreenWriter());
   display.Acquire();
   EXPECT_EQ(port.calls, (std::vector<std::string>{"program mode", "write"}));
   EXPECT_FALSE(port.screen.autowrap());
   EXPECT_FALSE(port.screen.cursor_visible());
+  EXPECT_TRUE(port.screen.bracketed_paste());
   EXPECT_EQ(port.screen.faults(), std::vector<std::string>{});
 }
 
@@ -188,6 +189,41 @@ TEST(TerminalDisplayTest, NoticeIsClearedWhenTheTerminalIsGivenBack) {
   EXPECT_FALSE(display.ShowsNotice());
 }
 
+// The terminal is never cleared as a whole while the program runs (tmux
+// and VTE would keep a copy of each cleared screen in their history): the
+// screen and the notice are written over whatever the window showed, and
+// what stands right of and below the screen is erased row by row.
+TEST(TerminalDisplayTest, ScreensAndNoticeAreWrittenOverTheWindowWithoutClearingIt) {
+  FakePort port(30, 100);
+  port.screen.Receive(std::string(30 * 100, '#'));  // the shell's text fills the window
+  TerminalDisplay display(port, ScreenWriter());
+  display.Acquire();
+  ScreenBuffer screen = Filled(' ', 7, 1);
+  screen.at(25, 80).ch = 'E';
+  display.Present(screen);
+  EXPECT_TRUE(Shows(port.screen, screen));
+  for (const auto& [row, column] : {std::pair{1, 81}, {25, 100}, {26, 1}, {30, 100}}) {
+    EXPECT_EQ(port.screen.at(row, column).text, " ") << row << "," << column;
+    EXPECT_EQ(port.screen.at(row, column).pen, MiniTerminal::Pen{}) << row << "," << column;
+  }
+  EXPECT_EQ(port.screen.clears(), 0);
+
+  port.Resize(20, 60);
+  port.screen.Receive(std::string(20 * 60, '#'));
+  display.Resized();
+  ASSERT_TRUE(display.ShowsNotice());
+  EXPECT_NE(ScreenText(port.screen, 1, 60).find("KORVEX needs"), std::string::npos);
+  EXPECT_EQ(ScreenText(port.screen, 20, 60), std::string(60, ' '));
+  EXPECT_EQ(port.screen.clears(), 0);
+  port.Resize(30, 100);
+  port.screen.Receive(std::string(30 * 100, '#'));
+  display.Resized();
+  EXPECT_TRUE(Shows(port.screen, screen));
+  EXPECT_EQ(ScreenText(port.screen, 1, 100).substr(80), std::string(20, ' '));
+  EXPECT_EQ(port.screen.clears(), 0);
+  EXPECT_EQ(port.screen.faults(), std::vector<std::string>{});
+}
+
 TEST(TerminalDisplayTest, ResizeWhileLargeEnoughDrawsEverythingAgain) {
   FakePort port(kRows, kColumns);
   TerminalDisplay display(port, ScreenWriter());
@@ -215,6 +251,7 @@ TEST(TerminalDisplayTest, ReleaseLeavesTheLastScreenAndRestoresTheTerminal) {
     EXPECT_EQ(port.calls, (std::vector<std::string>{"write", "restore mode"}));
     EXPECT_TRUE(port.screen.autowrap());
     EXPECT_TRUE(port.screen.cursor_visible());
+    EXPECT_FALSE(port.screen.bracketed_paste());
     EXPECT_EQ(port.screen.pen(), MiniTerminal::Pen{});
     EXPECT_EQ(port.screen.column(), 1);
     // Light grey on black is left in the terminal's own colours.
