@@ -12,11 +12,9 @@
 #include <ctime>
 #include <optional>
 
-#include "app/product.h"
 #include "app/settings.h"
 #include "platform/error_numbers.h"
-#include "platform/pdf/line_printer_model.h"
-#include "platform/pdf/pdf_renderer.h"
+#include "platform/pdf/pdf_job.h"
 #include "platform/printer/printer_faults.h"
 
 namespace korvex {
@@ -56,9 +54,8 @@ std::string CreationDateFrom(const char* epoch) {
   return text;
 }
 
-// A write that fails for want of space is a full disk, whatever the quota.
 [[noreturn]] void RaiseWriteFailure(int error) {
-  RaisePrinterFailure(PrinterFailure::WriteFailed(error == EDQUOT ? ENOSPC : error));
+  RaisePrinterFailure(PrinterFailure::WriteFailed(error));
 }
 
 [[noreturn]] void RaiseOpenFailure(int error) {
@@ -73,27 +70,14 @@ class PdfPrinter : public PrinterDevice {
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
-  // A step is taken into the document once; when writing the document's
-  // bytes failed, the retried step only writes them.
   void Write(std::string_view bytes) override {
     if (fd_ < 0) StartJob();
-    if (!(step_taken_ && bytes == last_step_)) {
-      model_->Feed(bytes.data(), bytes.size());
-      last_step_.assign(bytes);
-      step_taken_ = true;
-    }
-    WritePending();
-    step_taken_ = false;
+    job_->Add(bytes);
   }
 
   void Release() override {
     if (fd_ < 0) return;
-    if (!document_ended_) {
-      model_->Finish();
-      renderer_->Finish();
-      document_ended_ = true;
-    }
-    WritePending();
+    job_->Finish();
     if (::fdatasync(fd_) != 0 && errno != EINVAL) RaiseWriteFailure(errno);
     GiveName();
     EndJob();
@@ -109,17 +93,7 @@ class PdfPrinter : public PrinterDevice {
  private:
   void StartJob() {
     OpenUnnamed();
-    pending_.clear();
-    written_ = 0;
-    document_ended_ = false;
-    step_taken_ = false;
-    renderer_ = std::make_unique<PdfRenderer>(
-        *setup_.font, setup_.paper,
-        [this](const unsigned char* data, unsigned int size) {
-          pending_.append(reinterpret_cast<const char*>(data), size);
-        },
-        PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion), setup_.creation_date});
-    model_ = std::make_unique<LinePrinterModel>(*renderer_);
+    job_ = std::make_unique<PdfJob>(fd_, *setup_.font, setup_.paper, setup_.creation_date);
   }
 
   // A file in the job's folder that has no name until the job is released,
@@ -157,19 +131,6 @@ class PdfPrinter : public PrinterDevice {
     return mask;
   }
 
-  void WritePending() {
-    while (written_ < pending_.size()) {
-      const ssize_t done = ::write(fd_, pending_.data() + written_, pending_.size() - written_);
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        RaiseWriteFailure(errno);
-      }
-      written_ += static_cast<std::size_t>(done);
-    }
-    pending_.clear();
-    written_ = 0;
-  }
-
   // Links the finished file under the first free name; an existing file
   // makes the link fail, so no name is ever taken over.
   void GiveName() {
@@ -199,15 +160,11 @@ class PdfPrinter : public PrinterDevice {
   }
 
   void EndJob() noexcept {
-    model_.reset();
-    renderer_.reset();
+    job_.reset();
     ::close(fd_);
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
-    pending_.clear();
-    pending_.shrink_to_fit();
-    last_step_.clear();
   }
 
   std::string path_;
@@ -215,13 +172,7 @@ class PdfPrinter : public PrinterDevice {
   PdfSetup setup_;
   int fd_ = -1;
   std::string temporary_;
-  std::unique_ptr<PdfRenderer> renderer_;
-  std::unique_ptr<LinePrinterModel> model_;
-  std::string pending_;  // document bytes not yet in the file
-  std::size_t written_ = 0;
-  std::string last_step_;
-  bool step_taken_ = false;
-  bool document_ended_ = false;
+  std::unique_ptr<PdfJob> job_;
   std::string released_to_;
 };
 

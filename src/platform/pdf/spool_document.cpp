@@ -10,13 +10,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/product.h"
 #include "app/settings.h"
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
-#include "platform/pdf/line_printer_model.h"
-#include "platform/pdf/pdf_renderer.h"
+#include "platform/pdf/pdf_job.h"
 #include "platform/printer/printer_faults.h"
+#include "platform/printer/printer_io.h"
 
 namespace korvex {
 namespace {
@@ -47,65 +46,24 @@ class RawDocument : public SpoolDocument {
   std::int64_t size_ = 0;
 };
 
-// The pages of the line-printer model rendered as PDF; cairo's output is
-// written to the file as it comes, at the end of what is there.
+// The pages of the line-printer model rendered as PDF by the PDF job path.
 class PdfDocument : public SpoolDocument {
  public:
-  PdfDocument(const PrinterFont& font, PaperSize paper, std::string creation_date)
-      : fd_(OpenUnlinkedTemporaryFile()),
-        renderer_(
-            font, paper,
-            [this](const unsigned char* data, unsigned int size) {
-              pending_.append(reinterpret_cast<const char*>(data), size);
-            },
-            PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion),
-                        std::move(creation_date)}),
-        model_(renderer_) {}
+  PdfDocument(const PrinterFont& font, const PaperSize& paper, std::string creation_date)
+      : fd_(OpenUnlinkedTemporaryFile()), job_(fd_, font, paper, std::move(creation_date)) {}
   ~PdfDocument() override { ::close(fd_); }
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
   std::string_view format() const override { return "application/pdf"; }
-
-  // A step goes into the pages once; when writing its part of the
-  // document failed, the retried step only writes what is pending.
-  void Add(std::string_view bytes) override {
-    if (!(step_taken_ && bytes == last_step_)) {
-      model_.Feed(bytes.data(), bytes.size());
-      last_step_.assign(bytes);
-      step_taken_ = true;
-    }
-    WritePending();
-    step_taken_ = false;
-  }
-
-  void Finish() override {
-    if (!finished_) {
-      model_.Finish();
-      renderer_.Finish();
-      finished_ = true;
-    }
-    WritePending();
-  }
-
+  void Add(std::string_view bytes) override { job_.Add(bytes); }
+  void Finish() override { job_.Finish(); }
   int descriptor() const override { return fd_; }
-  std::int64_t size() const override { return size_; }
+  std::int64_t size() const override { return job_.size(); }
 
  private:
-  void WritePending() {
-    WriteWhole(fd_, size_, pending_);
-    size_ += static_cast<std::int64_t>(pending_.size());
-    pending_.clear();
-  }
-
   int fd_;
-  std::int64_t size_ = 0;
-  std::string pending_;
-  PdfRenderer renderer_;
-  LinePrinterModel model_;
-  std::string last_step_;
-  bool step_taken_ = false;
-  bool finished_ = false;
+  PdfJob job_;
 };
 
 constexpr double kPointsPerInch = 72.0;
@@ -159,16 +117,6 @@ int OpenUnlinkedTemporaryFile() {
   if (fd < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
   ::unlink(name.c_str());
   return fd;
-}
-
-void WriteWhole(int fd, std::int64_t offset, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
 }
 
 std::unique_ptr<SpoolDocument> MakeRawDocument() { return std::make_unique<RawDocument>(); }

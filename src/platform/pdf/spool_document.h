@@ -50,9 +50,5 @@ std::optional<PaperSize> PaperOfMedia(std::string_view media);
 // opened unlinked, so nothing is left behind whatever happens. Raises
 // DeviceError when it cannot be made.
 int OpenUnlinkedTemporaryFile();
-// Writes all of `bytes` to `fd` at `offset`; raises DeviceError as a file
-// write fails (a full disk gives 27). A failed write leaves what follows
-// `offset` undefined, so a retry writes the same bytes at the same place.
-void WriteWhole(int fd, std::int64_t offset, std::string_view bytes);
 
 }  // namespace korvex

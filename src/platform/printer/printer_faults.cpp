@@ -54,6 +54,7 @@ int WriteFailure(int error, PrinterStatus status) {
       if (status && OffLineOrFault(*status)) return kDeviceFault;
       return kDeviceIoError;
     case ENOSPC:
+    case EDQUOT:
     case EFBIG:
       return kOutOfPaper;
     case EPIPE:

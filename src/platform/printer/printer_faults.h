@@ -11,7 +11,8 @@ namespace korvex {
 // | host condition                                                       | number                 |
 // |----------------------------------------------------------------------|------------------------|
 // | a write fails with ENOSPC (how the lp and usblp drivers report paper |                        |
-// | out; a full disk under a file) or EFBIG (a file that reached the     |                        |
+// | out; a full disk under a file), EDQUOT (a file over its owner's disk |                        |
+// | quota: no room, as on a full disk) or EFBIG (a file that reached the |                        |
 // | file-size limit, ulimit -f: no room, as on a full disk); the device  |                        |
 // | status shows paper out                                               | 27 Out of paper        |
 // | EIO while the device status shows off line (not selected) or a fault;|                        |

@@ -62,4 +62,14 @@ void SleepBriefly(Clock& clock, Clock::Time deadline) {
   WaitUntil(clock, {}, std::min(deadline, clock.Now() + Clock::Time(kSleepSlice)));
 }
 
+void WriteWhole(int fd, std::int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+}
+
 }  // namespace korvex

@@ -1,7 +1,8 @@
-// Timed writes to printer descriptors.
+// Timed writes to printer descriptors, and whole writes to files.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -23,6 +24,12 @@ enum class PrinterWait { kPoll, kSleep };
 std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
                                                 std::chrono::milliseconds timeout, PrinterWait wait,
                                                 Clock& clock);
+
+// Writes all of `bytes` to the file `fd` at `offset`; raises DeviceError as
+// a file write fails (a full disk gives 27). A failed write leaves what
+// follows `offset` undefined, so a retry writes the same bytes at the same
+// place.
+void WriteWhole(int fd, std::int64_t offset, std::string_view bytes);
 
 // Sleeps a short while, at most until `deadline`, waking early for a
 // signal and acting on it.

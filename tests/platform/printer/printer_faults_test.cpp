@@ -39,6 +39,7 @@ TEST(PrinterFaultsTest, DeviceFailuresConsultTheStatusWhereItMatters) {
   } cases[] = {
       {"paper out reported by the driver", write(ENOSPC), kOutOfPaper},
       {"file-size limit reached", write(EFBIG), kOutOfPaper},
+      {"disk quota used up", write(EDQUOT), kOutOfPaper},
       {"I/O error, paper out", WithStatus(write(EIO), kPaperOut), kOutOfPaper},
       {"I/O error, off line", WithStatus(write(EIO), kOffLine), kDeviceFault},
       {"I/O error, printer fault", WithStatus(write(EIO), kFault), kDeviceFault},
