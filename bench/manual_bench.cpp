@@ -34,6 +34,7 @@
 #include "platform/printer.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "screen/colour_scheme.h"
+#include "shell/configuration.h"
 #include "shell/job_log.h"
 #include "shell/printer_destination.h"
 
@@ -129,8 +130,10 @@ int main(int argc, char** argv) {
   // As the program does: the destination counts each job's pages for the
   // summary at the end of the run.
   JobLog job_log;
-  auto device =
-      WithJobLog(MakePrinterDestination(argv[2], clock), DestinationSummary(argv[2]), job_log);
+  const DestinationSetup setup =
+      CheckSettings(SettingValuesFromEnvironment(), "KORVEX").destination;
+  auto device = WithJobLog(MakePrinterDestination(argv[2], setup, clock),
+                           DestinationSummary(argv[2]), job_log);
   Printer printer(*device, trap);
   PosixFileSystem file_system;
   Files files(file_system, trap);

@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/pdf/pdf_printer.h"
+#include "shell/configuration.h"
 
 namespace {
 
@@ -63,7 +65,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 1;
   }
-  PdfSetup setup = PdfSetupFromEnvironment();
+  // The font, paper and date as the program takes them from the settings.
+  PdfSetup setup = CheckSettings(SettingValuesFromEnvironment(), "KORVEX").destination.spool.pdf;
+  if (!setup.font) setup.font = std::make_shared<const PrinterFont>(nullptr);
   if (argc == 4) setup.paper = *PaperNamed(argv[3]);
   auto device = MakePdfPrinter(argv[2], setup);
   const long baseline_kb = PeakResidentKb();

@@ -6,10 +6,11 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/product.h"
 #include "app/program.h"
-#include "app/settings.h"
 #include "errors/error_names.h"
 #include "platform/console.h"
 #include "platform/error_trap.h"
@@ -24,7 +25,9 @@
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_setup.h"
+#include "platform/text.h"
 #include "printjob/manual_file.h"
+#include "shell/configuration.h"
 #include "shell/info_options.h"
 #include "shell/job_log.h"
 #include "shell/main_menu.h"
@@ -40,36 +43,18 @@ std::string CommandTail(int argc, char** argv) {
   return tail;
 }
 
-// `text` in double quotes, every byte that could drive a terminal (control
-// characters, DEL, bytes above 127) and the quote and backslash written as
-// escapes, so a message can show any setting safely.
-std::string Quoted(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) {
-      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    } else {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // Why the program cannot run on this standard input and output, or "".
 // The terminal must take the ANSI control sequences the screen is drawn
 // with; a terminal that TERM does not name, or names as one that takes
 // other sequences, is refused before anything is sent to it.
-std::string TerminalProblem(const TerminalCaps& caps) {
+std::string TerminalProblem(const TerminalCaps& caps, const std::string& term) {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
     return "standard input and output must be a terminal";
   }
   constexpr std::string_view kNeeded =
-      "KORVEX needs an ANSI terminal (xterm, VTE, tmux, GNU screen, the Linux console and the like)";
-  const char* term = ReadSetting("TERM");
-  if (term == nullptr || term[0] == '\0') return "TERM is not set; " + std::string(kNeeded);
+      "KORVEX needs an ANSI terminal (xterm, VTE, tmux, GNU screen, the Linux console and the "
+      "like)";
+  if (term.empty()) return "TERM is not set; " + std::string(kNeeded);
   const std::string named = "TERM=" + Quoted(term);
   if (!caps.described) {
     return named + " names no terminal described in terminfo; " + std::string(kNeeded);
@@ -98,17 +83,17 @@ void WriteJobSummary(const JobLog& log) {
   std::cout.flush();
 }
 
-// Runs the program on the terminal with `device` as its printer; returns
-// its exit status.
-int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& clock,
-                  std::unique_ptr<PrinterDevice> device, JobLog& job_log) {
-  const ColourDepth depth = DepthFor(caps, ColourSettingsFromEnvironment());
+// Runs the program on the terminal with `device` as its printer and the
+// terminal's part of `config`; returns its exit status.
+int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configuration& config,
+                  SteadyClock& clock, std::unique_ptr<PrinterDevice> device, JobLog& job_log) {
+  const ColourDepth depth = DepthFor(caps, config.colours);
   Terminal tty(STDIN_FILENO, STDOUT_FILENO);
   TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, depth)),
                           caps.enable_line_drawing);
   Console console(&display);
   TerminalKeyboard keyboard(
-      STDIN_FILENO, console, KeyDecoder(DecoderOptionsFor(caps, ReadSetting("ESCDELAY"))), clock,
+      STDIN_FILENO, console, KeyDecoder(DecoderOptionsFor(caps, config.escape_delay)), clock,
       {[&display] { return display.ShowsNotice(); }, [&display] { display.Bell(); }});
   const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
   SystemSpeaker speaker(console, *tones, clock);
@@ -152,32 +137,46 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, SteadyClock& 
   return status;
 }
 
+// Every setting, read and checked once; a value that cannot be used is
+// said on standard error and ends the run with status 1 before anything
+// else happens.
+std::optional<Configuration> ReadConfiguration() {
+  try {
+    return CheckSettings(SettingValuesFromEnvironment(),
+                         std::string(kProgramName) + " " + std::string(kVersion));
+  } catch (const std::exception& error) {
+    std::cerr << "korvex: " << error.what() << "\n";
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const auto status = AnswerInfoOption(argc, argv, std::cout, std::cerr)) return *status;
   std::setlocale(LC_CTYPE, "");
+  const std::optional<Configuration> config = ReadConfiguration();
+  if (!config) return 1;
   const TerminalCaps caps =
       ::isatty(STDOUT_FILENO) != 0 ? ReadTerminalCaps(STDOUT_FILENO) : TerminalCaps{};
-  if (const std::string problem = TerminalProblem(caps); !problem.empty()) {
+  if (const std::string problem = TerminalProblem(caps, config->term); !problem.empty()) {
     std::cerr << "korvex: " << problem << "\n";
     return 1;
   }
   // The printer is chosen before the screen is taken, so a destination that
-  // cannot work (a PDF font without every glyph) is reported plainly.
-  const char* setting = ReadSetting("KORVEX_PRINTER");
-  const std::string_view destination = setting != nullptr ? setting : "";
+  // cannot work is reported plainly.
   SteadyClock clock;
   JobLog job_log;
   std::unique_ptr<PrinterDevice> device;
+  DestinationSetup destination = config->destination;
+  destination.data_files = {kManualFileName, kErrorTableFileName};
   try {
-    device = WithJobLog(
-        MakePrinterDestination(destination, clock, {kManualFileName, kErrorTableFileName}),
-        DestinationSummary(destination), job_log);
+    device = WithJobLog(MakePrinterDestination(config->printer, destination, clock),
+                        DestinationSummary(config->printer), job_log);
   } catch (const std::exception& error) {
     std::cerr << "korvex: " << error.what() << "\n";
     return 1;
   }
   InstallSignalHandlers();
-  return RunOnTerminal(argc, argv, caps, clock, std::move(device), job_log);
+  return RunOnTerminal(argc, argv, caps, *config, clock, std::move(device), job_log);
 }

@@ -3,12 +3,8 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
-#include "app/settings.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/spooler/spooler_printer.h"
 
@@ -22,12 +18,12 @@ constexpr std::string_view kSpoolerPrefix = "cups:";
 // job's first step, so a printer plugged in between jobs is found.
 class DefaultPrinter : public PrinterDevice {
  public:
-  DefaultPrinter(std::string device_path, std::chrono::milliseconds timeout,
-                 const char* format_setting, Clock& clock, std::vector<std::string> data_files)
+  DefaultPrinter(std::string device_path, std::chrono::milliseconds timeout, SpoolSetup setup,
+                 Clock& clock, std::vector<std::string> data_files)
       : device_path_(std::move(device_path)),
         timeout_(timeout),
         clock_(clock),
-        format_setting_(format_setting != nullptr ? format_setting : ""),
+        spool_setup_(std::move(setup)),
         data_files_(std::move(data_files)) {}
 
   void Write(std::string_view bytes) override {
@@ -74,7 +70,7 @@ class DefaultPrinter : public PrinterDevice {
       return *port_;
     }
     if (!spooler_) {
-      spooler_ = MakeSpoolerPrinter("", timeout_, format_setting_.c_str(), clock_);
+      spooler_ = MakeSpoolerPrinter("", timeout_, spool_setup_, clock_);
       spooler_->NameJob(title_);
     }
     return *spooler_;
@@ -83,7 +79,7 @@ class DefaultPrinter : public PrinterDevice {
   std::string device_path_;
   std::chrono::milliseconds timeout_;
   Clock& clock_;
-  std::string format_setting_;
+  SpoolSetup spool_setup_;
   std::vector<std::string> data_files_;
   std::string title_;
   std::unique_ptr<PrinterDevice> port_;
@@ -92,50 +88,38 @@ class DefaultPrinter : public PrinterDevice {
   PrinterDevice* released_by_ = nullptr;  // the device of the last released job
 };
 
+// A PDF file's set-up: the default font when none was chosen.
+PdfSetup PdfFileSetup(const DestinationSetup& setup) {
+  PdfSetup pdf = setup.spool.pdf;
+  if (!pdf.font) pdf.font = std::make_shared<const PrinterFont>(nullptr);
+  return pdf;
+}
+
 }  // namespace
 
 std::unique_ptr<PrinterDevice> MakeDefaultPrinter(std::string device_path,
                                                   std::chrono::milliseconds timeout,
-                                                  const char* format_setting, Clock& clock,
+                                                  SpoolSetup setup, Clock& clock,
                                                   std::vector<std::string> data_files) {
-  return std::make_unique<DefaultPrinter>(std::move(device_path), timeout, format_setting, clock,
+  return std::make_unique<DefaultPrinter>(std::move(device_path), timeout, std::move(setup), clock,
                                           std::move(data_files));
 }
 
-std::chrono::milliseconds PrinterTimeout(const char* setting) {
-  if (setting == nullptr || *setting == '\0') return kPrinterTimeout;
-  char* end = nullptr;
-  const double seconds = std::strtod(setting, &end);
-  if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0) return kPrinterTimeout;
-  const double limit = std::chrono::duration<double>(kPrinterTimeout).count();
-  const double milliseconds = std::ceil(std::min(seconds, limit) * 1000);
-  return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(milliseconds));
-}
-
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
-                                                      std::chrono::milliseconds timeout,
-                                                      Clock& clock,
-                                                      std::vector<std::string> data_files) {
-  const char* format = ReadSetting("KORVEX_CUPS_FORMAT");
+                                                      const DestinationSetup& setup, Clock& clock) {
   if (setting.empty()) {
-    return MakeDefaultPrinter(std::string(kDefaultPrinter), timeout, format, clock,
-                              std::move(data_files));
+    return MakeDefaultPrinter(std::string(kDefaultPrinter), setup.timeout, setup.spool, clock,
+                              setup.data_files);
   }
   if (setting.starts_with(kSpoolerPrefix)) {
-    return MakeSpoolerPrinter(std::string(setting.substr(kSpoolerPrefix.size())), timeout, format,
-                              clock);
+    return MakeSpoolerPrinter(std::string(setting.substr(kSpoolerPrefix.size())), setup.timeout,
+                              setup.spool, clock);
   }
   if (setting.starts_with('|')) {
-    return MakeCommandPrinter(std::string(setting.substr(1)), timeout, clock);
+    return MakeCommandPrinter(std::string(setting.substr(1)), setup.timeout, clock);
   }
-  if (NamesPdfFile(setting)) return MakePdfPrinter(std::string(setting), PdfSetupFromEnvironment());
-  return MakePathPrinter(std::string(setting), timeout, clock, std::move(data_files));
-}
-
-std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock,
-                                                      std::vector<std::string> data_files) {
-  return MakePrinterDestination(setting, PrinterTimeout(ReadSetting("KORVEX_PRINTER_TIMEOUT")),
-                                clock, std::move(data_files));
+  if (NamesPdfFile(setting)) return MakePdfPrinter(std::string(setting), PdfFileSetup(setup));
+  return MakePathPrinter(std::string(setting), setup.timeout, clock, setup.data_files);
 }
 
 }  // namespace korvex

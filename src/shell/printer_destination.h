@@ -1,4 +1,4 @@
-// The printer destination that the KORVEX_PRINTER setting picks, and the printer timeout.
+// The printer destination that the KORVEX_PRINTER setting picks, made as the settings say.
 #pragma once
 
 #include <chrono>
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/os/wait.h"
+#include "platform/pdf/pdf_printer.h"
 #include "platform/printer.h"
 #include "platform/printer/printer_devices.h"
+#include "platform/spooler/spooler_printer.h"
 
 namespace korvex {
 
@@ -21,29 +23,28 @@ inline constexpr std::string_view kDefaultPrinter = "/dev/lp0";
 // destination when it has one, else a device unavailable (68).
 std::unique_ptr<PrinterDevice> MakeDefaultPrinter(std::string device_path,
                                                   std::chrono::milliseconds timeout,
-                                                  const char* format_setting, Clock& clock,
+                                                  SpoolSetup setup, Clock& clock,
                                                   std::vector<std::string> data_files = {});
 
-// The timeout that the KORVEX_PRINTER_TIMEOUT setting asks for: a number of
-// seconds (fractions allowed) that can only shorten kPrinterTimeout. Unset,
-// empty, malformed or non-positive settings leave it as it is.
-std::chrono::milliseconds PrinterTimeout(const char* setting);
+// What every destination is made with, chosen once at start-up.
+struct DestinationSetup {
+  std::chrono::milliseconds timeout = kPrinterTimeout;
+  // A spooler's jobs, and the font, paper and metadata of a PDF file's
+  // (where a null font is the default font).
+  SpoolSetup spool;
+  // The files the program reads, which a path never prints on.
+  std::vector<std::string> data_files;
+};
 
 // The printer device named by the KORVEX_PRINTER setting: unset or empty
 // for /dev/lp0 or else the spooler's default destination, "cups:QUEUE" for
 // a spooler queue ("cups:" for its default destination), "|command" for a
 // spooler command run by /bin/sh, a path ending in ".pdf" (any case) for a
 // PDF file per job, another path for a device, FIFO or file. Nothing is
-// opened until the first write. The printer's waits run on `clock`; the
-// timeout comes from KORVEX_PRINTER_TIMEOUT unless it is given, a spooler
-// job's format from KORVEX_CUPS_FORMAT. A PDF destination chooses its font
-// and paper here and throws std::runtime_error when it cannot. A path never
-// prints on one of `data_files`.
-std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting, Clock& clock,
-                                                      std::vector<std::string> data_files = {});
+// opened until the first write. The printer's waits run on `clock`. A PDF
+// file without a font in `setup` finds the default font here and throws
+// std::runtime_error when it cannot.
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
-                                                      std::chrono::milliseconds timeout,
-                                                      Clock& clock,
-                                                      std::vector<std::string> data_files = {});
+                                                      const DestinationSetup& setup, Clock& clock);
 
 }  // namespace korvex

@@ -86,7 +86,9 @@ struct DestinationTest : ::testing::Test {
   void UseWithFakeTime(const std::string& setting) { UseOn(fake_clock, setting, kPrinterTimeout); }
   void UseOn(Clock& clock, const std::string& setting, milliseconds timeout) {
     printer.reset();
-    device = MakePrinterDestination(setting, timeout, clock);
+    DestinationSetup setup;
+    setup.timeout = timeout;
+    device = MakePrinterDestination(setting, setup, clock);
     printer = std::make_unique<Printer>(*device, trap);
   }
 
@@ -121,20 +123,6 @@ struct DestinationTest : ::testing::Test {
     return Raised([&] { printer->Flush(); });
   }
 };
-
-TEST_F(DestinationTest, TimeoutSettingCanOnlyShortenTheWait) {
-  const struct {
-    const char* setting;
-    milliseconds timeout;
-  } cases[] = {
-      {nullptr, milliseconds(30000)}, {"", milliseconds(30000)},   {"1", milliseconds(1000)},
-      {"0.25", milliseconds(250)},    {"45", milliseconds(30000)}, {"0", milliseconds(30000)},
-      {"-2", milliseconds(30000)},    {"2s", milliseconds(30000)}, {"abc", milliseconds(30000)},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PrinterTimeout(c.setting), c.timeout) << (c.setting ? c.setting : "unset");
-  }
-}
 
 TEST_F(DestinationTest, FullDeviceIsOutOfPaper) {
   Use("/dev/full");

@@ -1,44 +1,17 @@
-// Paper sizes by name and the system's choice of paper.
+// Paper sizes by name, looked up in libcups's media table.
 #include "platform/pdf/paper_size.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
+#include <cups/cups.h>
 
-#include "app/settings.h"
+#include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace korvex {
 namespace {
 
-constexpr double kPointsPerMillimetre = 72.0 / 25.4;
-
-struct KnownPaper {
-  std::string_view name;
-  double width;
-  double height;
-  bool millimetres;
-};
-
-// Sizes in millimetres (ISO) or points (North American).
-constexpr std::array<KnownPaper, 14> kPapers = {{
-    {"a3", 297, 420, true},
-    {"a4", 210, 297, true},
-    {"a5", 148, 210, true},
-    {"a6", 105, 148, true},
-    {"b4", 250, 353, true},
-    {"b5", 176, 250, true},
-    {"jisb4", 257, 364, true},
-    {"jisb5", 182, 257, true},
-    {"letter", 612, 792, false},
-    {"legal", 612, 1008, false},
-    {"executive", 522, 756, false},
-    {"statement", 396, 612, false},
-    {"tabloid", 792, 1224, false},
-    {"11x17", 792, 1224, false},
-}};
+// libcups gives sizes in hundredths of a millimetre.
+constexpr double kPointsPerHundredthMillimetre = 72.0 / 2540.0;
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -47,58 +20,38 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
-
-// The first word of a paper configuration file, skipping comment lines;
-// "" when the file cannot be read or names nothing.
-std::string FirstWordOf(const std::string& path) {
-  std::ifstream file(path);
-  std::string word;
-  while (file >> word) {
-    if (!word.starts_with('#')) return word;
-    std::string rest;
-    std::getline(file, rest);
-  }
-  return {};
+// The name as the media table's PPD names spell it: "Statement", "A4".
+std::string Capitalised(std::string name) {
+  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
 }
 
-PaperSize Named(std::string_view name, std::string_view source) {
-  if (const auto paper = PaperNamed(name)) return *paper;
-  throw std::runtime_error("unknown paper size \"" + std::string(name) + "\" (from " +
-                           std::string(source) +
-                           "); use a4, letter, legal, a3, a5, b5, executive or tabloid");
+// The media table's entry for a lower-case name: a PWG name, an IPP name,
+// a common ISO or North American name without its IPP prefix (a4 for
+// iso-a4, letter for na-letter, jisb4 for jis-b4), else a PPD name.
+const pwg_media_t* MediaFor(const std::string& name) {
+  if (const pwg_media_t* media = pwgMediaForPWG(name.c_str())) return media;
+  if (const pwg_media_t* media = pwgMediaForLegacy(name.c_str())) return media;
+  for (const char* prefix : {"iso-", "na-"}) {
+    if (const pwg_media_t* media = pwgMediaForLegacy((prefix + name).c_str())) return media;
+  }
+  if (name.starts_with("jis") && !name.starts_with("jis-")) {
+    if (const pwg_media_t* media = pwgMediaForLegacy(("jis-" + name.substr(3)).c_str())) {
+      return media;
+    }
+  }
+  return pwgMediaForPPD(Capitalised(name).c_str());
 }
 
 }  // namespace
 
 std::optional<PaperSize> PaperNamed(std::string_view name) {
   const std::string wanted = Lower(name);
-  for (const KnownPaper& paper : kPapers) {
-    if (paper.name != wanted) continue;
-    const double scale = paper.millimetres ? kPointsPerMillimetre : 1.0;
-    return PaperSize{wanted, paper.width * scale, paper.height * scale};
-  }
-  return std::nullopt;
-}
-
-PaperSources PaperSourcesFromEnvironment() {
-  PaperSources sources;
-  sources.korvex_paper = ReadSetting("KORVEX_PAPER");
-  sources.papersize = ReadSetting("PAPERSIZE");
-  sources.paperconf = ReadSetting("PAPERCONF");
-  return sources;
-}
-
-PaperSize ChoosePaper(const PaperSources& sources) {
-  if (IsSet(sources.korvex_paper)) return Named(sources.korvex_paper, "KORVEX_PAPER");
-  if (IsSet(sources.papersize)) return Named(sources.papersize, "PAPERSIZE");
-  if (IsSet(sources.paperconf)) {
-    const std::string word = FirstWordOf(sources.paperconf);
-    if (!word.empty()) return Named(word, sources.paperconf);
-  }
-  const std::string word = FirstWordOf(sources.system_file);
-  if (!word.empty()) return Named(word, sources.system_file);
-  return *PaperNamed("letter");
+  if (wanted.empty()) return std::nullopt;
+  const pwg_media_t* media = MediaFor(wanted);
+  if (media == nullptr || media->width <= 0 || media->length <= 0) return std::nullopt;
+  return PaperSize{wanted, media->width * kPointsPerHundredthMillimetre,
+                   media->length * kPointsPerHundredthMillimetre};
 }
 
 }  // namespace korvex

@@ -1,4 +1,4 @@
-// Paper sizes by name and the system's choice of paper.
+// Paper sizes by name, as the print system's media table knows them.
 #pragma once
 
 #include <optional>
@@ -7,33 +7,26 @@
 
 namespace korvex {
 
-// A sheet of paper in PostScript points (1/72 inch), portrait.
+// A sheet of paper in PostScript points (1/72 inch), portrait; letter
+// unless told otherwise.
 struct PaperSize {
-  std::string name;
-  double width;
-  double height;
+  std::string name = "letter";
+  double width = 612;
+  double height = 792;
 };
 
-// The paper of a common name (a4, letter, legal, a3, a5, b5, executive...),
-// in any case; nothing for a name it does not know.
+// The paper of a name, in any case, looked up in libcups's media table: a
+// common name (a4, letter, legal, tabloid, executive, statement, a0 to
+// a10, b0 to b10, c0 to c10, jisb4, 11x17...), an IPP name (iso-a4,
+// na-letter) or a PWG media name (iso_a4_210x297mm, na_ledger_11x17in,
+// custom_card_100x150mm). `name` is the name asked for, in lower case.
+// Nothing for a name that is not a paper size of some width and height.
 std::optional<PaperSize> PaperNamed(std::string_view name);
 
-// Where the paper setting is read from; values as the environment and
-// files give them (nullptr for an unset variable).
-struct PaperSources {
-  const char* korvex_paper = nullptr;  // KORVEX_PAPER
-  const char* papersize = nullptr;     // PAPERSIZE
-  const char* paperconf = nullptr;     // PAPERCONF: a file naming the paper
-  std::string system_file = "/etc/papersize";
-};
-
-// The sources of this process.
-PaperSources PaperSourcesFromEnvironment();
-
-// The paper to print on: a non-empty KORVEX_PAPER wins; otherwise a
-// non-empty PAPERSIZE, else the first word of the file PAPERCONF names,
-// else the first word of /etc/papersize, else letter. A name it does not
-// know throws std::runtime_error saying where the name came from.
-PaperSize ChoosePaper(const PaperSources& sources);
+// What PaperNamed takes, for a message that refuses a name; every name
+// it lists is a paper size.
+inline constexpr std::string_view kPaperNamesAccepted =
+    "a4, letter, legal, executive, statement, tabloid, 11x17, a0 to a10, b0 to b10, c0 to c10, "
+    "jisb0 to jisb10, or a PWG media name such as iso_a4_210x297mm or na_ledger_11x17in";
 
 }  // namespace korvex

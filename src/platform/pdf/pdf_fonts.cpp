@@ -3,6 +3,9 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include <strings.h>
 
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {
@@ -55,6 +59,32 @@ std::string StringOf(FcPattern* font, const char* property) {
   return reinterpret_cast<const char*>(value);
 }
 
+// True when every printable character's glyph in the font file is as wide
+// as the others, so the font fills a character grid; false also when the
+// file cannot be read.
+bool IsMonospaced(const std::string& file, int index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  FT_Face face = nullptr;
+  bool same = FT_New_Face(library, file.c_str(), index, &face) == 0;
+  FT_Fixed first = 0;
+  for (int code = 32; same && code < 256; ++code) {
+    if (!IsPrintableCp437(static_cast<std::uint8_t>(code))) continue;
+    const FT_UInt glyph = FT_Get_Char_Index(face, Cp437ToUnicode(static_cast<std::uint8_t>(code)));
+    FT_Fixed advance = 0;
+    same = FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) == 0 && advance > 0 &&
+           (first == 0 || advance == first);
+    first = advance;
+  }
+  if (face != nullptr) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return same;
+}
+
+// What the user is told to do about a font that cannot be used.
+constexpr const char* kInstalledMonospaced =
+    "set KORVEX_FONT to an installed monospaced family (fc-list :spacing=mono family)";
+
 Pattern MatchFamily(const std::string& family) {
   Pattern wanted(FcPatternCreate());
   FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -63,9 +93,8 @@ Pattern MatchFamily(const std::string& family) {
   FcResult result = FcResultNoMatch;
   Pattern font(FcFontMatch(nullptr, wanted.get(), &result));
   if (!font || !HasFamily(font.get(), family)) {
-    throw std::runtime_error("the printer font \"" + family +
-                             "\" is not installed; set KORVEX_FONT to an installed monospaced "
-                             "family (fc-list :spacing=mono family)");
+    throw std::runtime_error("the printer font " + Quoted(family) + " is not installed; " +
+                             kInstalledMonospaced);
   }
   return font;
 }
@@ -82,16 +111,22 @@ PrinterFont::PrinterFont(const char* family) {
   int missing = 0;
   const std::string listed = MissingGlyphs(font.get(), missing);
   if (missing > 0) {
-    throw std::runtime_error("the printer font \"" + family_ + "\" (" + file_ +
+    throw std::runtime_error("the printer font " + Quoted(family_) + " (" + Quoted(file_) +
                              ") has no glyph for " + std::to_string(missing) +
                              " code page 437 characters (" + listed + (missing > 5 ? " ..." : "") +
                              "); set KORVEX_FONT to a family that has them all, such as " +
                              kDefaultPrinterFont);
   }
+  int index = 0;
+  FcPatternGetInteger(font.get(), FC_INDEX, 0, &index);
+  if (!IsMonospaced(file_, index)) {
+    throw std::runtime_error("the printer font " + Quoted(family_) + " (" + Quoted(file_) +
+                             ") is not monospaced; " + kInstalledMonospaced);
+  }
   face_ = cairo_ft_font_face_create_for_pattern(font.get());
   if (cairo_font_face_status(face_) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face_);
-    throw std::runtime_error("the printer font \"" + family_ + "\" cannot be loaded");
+    throw std::runtime_error("the printer font " + Quoted(family_) + " cannot be loaded");
   }
 }
 

@@ -16,7 +16,7 @@ class PrinterFont {
  public:
   // The family named by KORVEX_FONT (`family`; nullptr or "" for DejaVu
   // Sans Mono). Throws std::runtime_error with a message for the user when
-  // the family is not installed or lacks a glyph.
+  // the family is not installed, lacks a glyph or is not monospaced.
   explicit PrinterFont(const char* family);
   ~PrinterFont();
   PrinterFont(const PrinterFont&) = delete;

@@ -3,21 +3,19 @@
 
 #include <cerrno>
 
-#include "app/product.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
 
 namespace korvex {
 
-PdfJob::PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, std::string creation_date)
+PdfJob::PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata)
     : fd_(fd),
       renderer_(
           font, paper,
           [this](const unsigned char* data, unsigned int size) {
             pending_.append(reinterpret_cast<const char*>(data), size);
           },
-          PdfMetadata{std::string(kProgramName) + " " + std::string(kVersion),
-                      std::move(creation_date)}),
+          metadata),
       model_(renderer_) {}
 
 // A step goes into the pages once; when writing its part of the document

@@ -13,7 +13,7 @@
 namespace korvex {
 
 // The pages the printed bytes make on a line printer, drawn in `font` on
-// `paper` with `creation_date` ("" for none) in the metadata, and written
+// `paper` with `metadata` in the document, and written
 // into the file `fd` from its start as cairo makes them. The bytes of a
 // step go into the pages once: after writing the document failed, the
 // retried step only writes what is still pending, at the same place.
@@ -21,7 +21,7 @@ namespace korvex {
 // gives 27); a document cairo could not complete as a device I/O error.
 class PdfJob {
  public:
-  PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, std::string creation_date);
+  PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata);
   PdfJob(const PdfJob&) = delete;
   PdfJob& operator=(const PdfJob&) = delete;
 

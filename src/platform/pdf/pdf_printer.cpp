@@ -8,11 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 
-#include "app/settings.h"
 #include "platform/error_numbers.h"
 #include "platform/pdf/pdf_job.h"
 #include "platform/printer/printer_faults.h"
@@ -38,20 +35,6 @@ std::string NumberedName(const std::string& path, int n) {
   if (n == 1) return path;
   const std::size_t stem = path.size() - kPdfSuffix.size();
   return path.substr(0, stem) + "-" + std::to_string(n) + path.substr(stem);
-}
-
-// A SOURCE_DATE_EPOCH value as the creation date cairo writes, or "".
-std::string CreationDateFrom(const char* epoch) {
-  if (epoch == nullptr || *epoch == '\0') return {};
-  char* end = nullptr;
-  const long long seconds = std::strtoll(epoch, &end, 10);
-  if (*end != '\0' || seconds < 0) return {};
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  if (::gmtime_r(&time, &parts) == nullptr) return {};
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
 }
 
 [[noreturn]] void RaiseWriteFailure(int error) {
@@ -93,7 +76,8 @@ class PdfPrinter : public PrinterDevice {
  private:
   void StartJob() {
     OpenUnnamed();
-    job_ = std::make_unique<PdfJob>(fd_, *setup_.font, setup_.paper, setup_.creation_date);
+    job_ = std::make_unique<PdfJob>(fd_, *setup_.font, setup_.paper,
+                                    PdfMetadata{setup_.creator, setup_.creation_date});
   }
 
   // A file in the job's folder that has no name until the job is released,
@@ -184,14 +168,6 @@ bool NamesPdfFile(std::string_view setting) {
   return std::equal(suffix.begin(), suffix.end(), kPdfSuffix.begin(), [](char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) == b;
   });
-}
-
-PdfSetup PdfSetupFromEnvironment() {
-  PdfSetup setup;
-  setup.paper = ChoosePaper(PaperSourcesFromEnvironment());
-  setup.font = std::make_shared<const PrinterFont>(ReadSetting("KORVEX_FONT"));
-  setup.creation_date = CreationDateFrom(ReadSetting("SOURCE_DATE_EPOCH"));
-  return setup;
 }
 
 std::unique_ptr<PrinterDevice> MakePdfPrinter(std::string path, PdfSetup setup) {

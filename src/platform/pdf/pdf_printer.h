@@ -22,12 +22,9 @@ struct PdfSetup {
   // The creation date written into each file ("" for now); a fixed date
   // makes two runs give identical files.
   std::string creation_date;
+  // The program that made the file, as its metadata names it.
+  std::string creator;
 };
-
-// The font, paper and date from the environment (KORVEX_FONT, KORVEX_PAPER
-// and the system's paper, SOURCE_DATE_EPOCH). Throws std::runtime_error
-// with a message for the user when the font or the paper is unusable.
-PdfSetup PdfSetupFromEnvironment();
 
 // A printer device that renders each job as a PDF at `path`. The job is
 // written to a file without a name in the same folder (or a hidden

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/settings.h"
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
 #include "platform/pdf/pdf_job.h"
@@ -20,14 +19,9 @@
 namespace korvex {
 namespace {
 
-std::string TemporaryFolder() {
-  const char* folder = ReadSetting("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
 class RawDocument : public SpoolDocument {
  public:
-  RawDocument() : fd_(OpenUnlinkedTemporaryFile()) {}
+  explicit RawDocument(const std::string& folder) : fd_(OpenUnlinkedTemporaryFile(folder)) {}
   ~RawDocument() override { ::close(fd_); }
   RawDocument(const RawDocument&) = delete;
   RawDocument& operator=(const RawDocument&) = delete;
@@ -49,8 +43,9 @@ class RawDocument : public SpoolDocument {
 // The pages of the line-printer model rendered as PDF by the PDF job path.
 class PdfDocument : public SpoolDocument {
  public:
-  PdfDocument(const PrinterFont& font, const PaperSize& paper, std::string creation_date)
-      : fd_(OpenUnlinkedTemporaryFile()), job_(fd_, font, paper, std::move(creation_date)) {}
+  PdfDocument(const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata,
+              const std::string& folder)
+      : fd_(OpenUnlinkedTemporaryFile(folder)), job_(fd_, font, paper, std::move(metadata)) {}
   ~PdfDocument() override { ::close(fd_); }
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -103,12 +98,11 @@ std::optional<PaperSize> PaperOfMedia(std::string_view media) {
 }
 
 std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSize paper,
-                                               std::string creation_date) {
-  return std::make_unique<PdfDocument>(font, std::move(paper), std::move(creation_date));
+                                               PdfMetadata metadata, const std::string& folder) {
+  return std::make_unique<PdfDocument>(font, std::move(paper), std::move(metadata), folder);
 }
 
-int OpenUnlinkedTemporaryFile() {
-  const std::string folder = TemporaryFolder();
+int OpenUnlinkedTemporaryFile(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   // A file system without O_TMPFILE: a named file, unlinked at once.
@@ -119,6 +113,8 @@ int OpenUnlinkedTemporaryFile() {
   return fd;
 }
 
-std::unique_ptr<SpoolDocument> MakeRawDocument() { return std::make_unique<RawDocument>(); }
+std::unique_ptr<SpoolDocument> MakeRawDocument(const std::string& folder) {
+  return std::make_unique<RawDocument>(folder);
+}
 
 }  // namespace korvex

@@ -10,12 +10,14 @@
 
 #include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_fonts.h"
+#include "platform/pdf/pdf_renderer.h"
 
 namespace korvex {
 
 // A print job's document, held in an unlinked temporary file until the job
 // is released, because the spooler prints a document only once it has it
-// whole. Adding to it fails only as a local file can (a full disk gives
+// whole; the file is made in the temporary folder the program was given.
+// Adding to it fails only as a local file can (a full disk gives
 // 27); failures are raised as DeviceError.
 class SpoolDocument {
  public:
@@ -32,23 +34,23 @@ class SpoolDocument {
   virtual std::int64_t size() const = 0;
 };
 
-// Raw bytes, sent to the printer as they are (for a raw queue).
-std::unique_ptr<SpoolDocument> MakeRawDocument();
+// Raw bytes, sent to the printer as they are (for a raw queue), held in
+// `folder`.
+std::unique_ptr<SpoolDocument> MakeRawDocument(const std::string& folder);
 
 // A PDF of the pages the bytes make on a line printer, drawn in `font` on
-// `paper`, with `creation_date` ("" for none) in its metadata. The bytes of
-// a step whose writing failed are taken into the pages once, whatever the
-// retries.
+// `paper`, with `metadata` in it, held in `folder`. The bytes of a step
+// whose writing failed are taken into the pages once, whatever the retries.
 std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSize paper,
-                                               std::string creation_date);
+                                               PdfMetadata metadata, const std::string& folder);
 
 // The paper a spooler's media name (PWG: "iso_a4_210x297mm",
 // "na_letter_8.5x11in") stands for; nothing for a name without a size.
 std::optional<PaperSize> PaperOfMedia(std::string_view media);
 
-// The temporary file under TMPDIR (or /tmp) that a document is kept in:
-// opened unlinked, so nothing is left behind whatever happens. Raises
-// DeviceError when it cannot be made.
-int OpenUnlinkedTemporaryFile();
+// The temporary file in `folder` that a document is kept in: opened
+// unlinked, so nothing is left behind whatever happens. Raises DeviceError
+// when it cannot be made.
+int OpenUnlinkedTemporaryFile(const std::string& folder);
 
 }  // namespace korvex

@@ -2,8 +2,6 @@
 // release, the watch until the job has printed, retry, abort and cancel.
 #include "platform/spooler/spooler_printer.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -12,13 +10,6 @@
 
 namespace korvex {
 namespace {}  // namespace
-
-std::optional<SpoolFormat> SpoolFormatSetting(const char* setting) {
-  if (setting == nullptr) return std::nullopt;
-  if (::strcasecmp(setting, "raw") == 0) return SpoolFormat::kRaw;
-  if (::strcasecmp(setting, "pdf") == 0) return SpoolFormat::kPdf;
-  return std::nullopt;
-}
 
 SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
@@ -172,26 +163,30 @@ void SpoolerPrinter::FailAnswer(SpoolerAnswer answer) { Fail(AnswerFailure(answe
 
 std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
                                                   std::chrono::milliseconds timeout,
-                                                  const char* format_setting, Clock& clock) {
+                                                  SpoolSetup setup, Clock& clock) {
   return std::make_unique<SpoolerPrinter>(
-      std::move(queue), timeout, SpoolFormatSetting(format_setting), MakeSpoolDocument, clock);
+      std::move(queue), timeout, setup.format,
+      SpoolDocumentMaker(std::move(setup.pdf), std::move(setup.temporary_folder)), clock);
 }
 
-std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue) {
-  if (format == SpoolFormat::kRaw) return MakeRawDocument();
-  // The font is found once, at the first PDF job; a font that cannot print
-  // every character makes the queue unusable for PDF.
-  static std::optional<PdfSetup> setup;
-  if (!setup) {
-    try {
-      setup = PdfSetupFromEnvironment();
-    } catch (const std::runtime_error&) {
-      RaiseError(kDeviceUnavailable);
+SpoolerPrinter::DocumentMaker SpoolDocumentMaker(PdfSetup pdf, std::string temporary_folder) {
+  return [pdf = std::move(pdf), folder = std::move(temporary_folder)](
+             SpoolFormat format, const SpoolerQueue& queue) mutable {
+    if (format == SpoolFormat::kRaw) return MakeRawDocument(folder);
+    // The default font is found once, at the first PDF job; a font that
+    // cannot print every character makes the queue unusable for PDF.
+    if (!pdf.font) {
+      try {
+        pdf.font = std::make_shared<const PrinterFont>(nullptr);
+      } catch (const std::runtime_error&) {
+        RaiseError(kDeviceUnavailable);
+      }
     }
-  }
-  // The queue's own paper, else the paper the system names.
-  const std::optional<PaperSize> paper = PaperOfMedia(queue.media());
-  return MakePdfDocument(*setup->font, paper.value_or(setup->paper), setup->creation_date);
+    // The queue's own paper, else the paper the settings name.
+    const std::optional<PaperSize> paper = PaperOfMedia(queue.media());
+    return MakePdfDocument(*pdf.font, paper.value_or(pdf.paper),
+                           PdfMetadata{pdf.creator, pdf.creation_date}, folder);
+  };
 }
 
 }  // namespace korvex

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/wait.h"
+#include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
 #include "platform/spooler/spooler_queue.h"
@@ -20,10 +21,18 @@ namespace korvex {
 // The document format a spooler job is sent as.
 enum class SpoolFormat { kRaw, kPdf };
 
-// The format the KORVEX_CUPS_FORMAT setting asks for ("raw", "pdf", any
-// case), or nothing (unset, empty, anything else): then a raw queue gets
-// raw bytes and every other queue PDF.
-std::optional<SpoolFormat> SpoolFormatSetting(const char* setting);
+// What a spooler job's document is made with, chosen once at start-up.
+struct SpoolSetup {
+  // The format every job is sent as; nothing sends raw bytes to a raw
+  // queue and PDF to every other.
+  std::optional<SpoolFormat> format;
+  // A PDF job's font, paper and metadata; a PDF job on a queue that names
+  // its paper is made on that paper. A null font is the default font,
+  // found when a PDF job first needs it.
+  PdfSetup pdf;
+  // The folder a job's document is held in.
+  std::string temporary_folder = "/tmp";
+};
 
 // One job the spooler printed, for the run's summary.
 struct SpoolerJobRecord {
@@ -106,15 +115,15 @@ class SpoolerPrinter : public PrinterDevice {
 };
 
 // A print spooler queue, through libcups; "" for the spooler's default
-// destination. `format_setting` is KORVEX_CUPS_FORMAT ("pdf" or "raw"; any
-// other value or none: raw for a raw queue, PDF for the others). Its waits
-// run on `clock`.
+// destination. Its jobs' documents are made as `setup` says; its waits run
+// on `clock`.
 std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
                                                   std::chrono::milliseconds timeout,
-                                                  const char* format_setting, Clock& clock);
+                                                  SpoolSetup setup, Clock& clock);
 
 // The document maker of the program: raw bytes, or PDF on the queue's
-// paper.
-std::unique_ptr<SpoolDocument> MakeSpoolDocument(SpoolFormat format, const SpoolerQueue& queue);
+// paper, as `setup` says. A default font that cannot be found makes a PDF
+// job's queue unavailable (68).
+SpoolerPrinter::DocumentMaker SpoolDocumentMaker(PdfSetup pdf, std::string temporary_folder);
 
 }  // namespace korvex

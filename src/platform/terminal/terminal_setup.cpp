@@ -1,19 +1,12 @@
 // Settings for the screen writer and key decoder from the terminal and environment.
 #include "platform/terminal/terminal_setup.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cwchar>
 #include <string>
 
-#include "app/settings.h"
-
 namespace korvex {
 namespace {
-
-constexpr KeyTime kDefaultEscapeDelay{25};
-constexpr long kLongestEscapeDelay = 10000;
 
 // The locale's bytes for a code point; "" when its character set has none.
 std::string LocaleEncode(char32_t code_point) {
@@ -32,19 +25,9 @@ std::optional<char32_t> LocaleDecode(unsigned char byte) {
 
 }  // namespace
 
-ColourSettings ColourSettingsFromEnvironment() {
-  const auto variable = [](SettingName name) {
-    const char* value = ReadSetting(name);
-    return std::string(value != nullptr ? value : "");
-  };
-  return {!variable("NO_COLOR").empty(), variable("COLORTERM"), variable("KORVEX_COLOURS")};
-}
-
 ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings) {
   if (settings.no_colour) return ColourDepth::kNone;
-  if (settings.chosen == "16") return ColourDepth::kSixteen;
-  if (settings.chosen == "256") return ColourDepth::k256;
-  if (settings.chosen == "direct") return ColourDepth::kDirect;
+  if (settings.chosen) return *settings.chosen;
   if (caps.colours < 8) return ColourDepth::kNone;
   const bool direct = settings.colour_term == "truecolor" || settings.colour_term == "24bit";
   if (direct || caps.direct_colour) return ColourDepth::kDirect;
@@ -67,24 +50,13 @@ WriterOptions WriterOptionsFor(const TerminalCaps& caps, ColourDepth depth) {
   return options;
 }
 
-KeyDecoder::Options DecoderOptionsFor(const TerminalCaps& caps, const char* escape_delay) {
+KeyDecoder::Options DecoderOptionsFor(const TerminalCaps& caps, KeyTime escape_delay) {
   KeyDecoder::Options options;
   options.utf8 = caps.utf8;
   if (!caps.utf8) options.single_byte = LocaleDecode;
-  options.escape_delay = EscapeDelay(escape_delay);
+  options.escape_delay = escape_delay;
   options.extra_sequences = caps.key_sequences;
   return options;
-}
-
-KeyTime EscapeDelay(const char* setting) {
-  if (setting == nullptr || setting[0] == '\0') return kDefaultEscapeDelay;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(setting, &end, 10);
-  if (errno != 0 || *end != '\0' || value < 0 || value > kLongestEscapeDelay) {
-    return kDefaultEscapeDelay;
-  }
-  return KeyTime(value);
 }
 
 }  // namespace korvex

@@ -10,21 +10,18 @@
 
 namespace korvex {
 
-// What the environment says about colours.
+// What the settings say about colours.
 struct ColourSettings {
   bool no_colour = false;  // NO_COLOR is set and not empty: no colours at all
   // COLORTERM: "truecolor" or "24bit" when the terminal takes 24-bit colours.
   std::string colour_term;
-  // KORVEX_COLOURS: "16", "256" or "direct" chooses the colours; anything
-  // else leaves the choice to the terminal.
-  std::string chosen;
+  // KORVEX_COLOURS: the colours chosen; nothing leaves the choice to the
+  // terminal.
+  std::optional<ColourDepth> chosen;
 };
 
-// The colour settings of this process's environment.
-ColourSettings ColourSettingsFromEnvironment();
-
 // How to show colours on this terminal: none with NO_COLOR or on a terminal
-// of fewer than 8 colours; otherwise KORVEX_COLOURS when it names a choice,
+// of fewer than 8 colours; otherwise KORVEX_COLOURS when it is given,
 // else 24-bit colour when the terminal says it takes it, the 256-colour
 // palette when it has one, and the ANSI colours otherwise.
 ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings);
@@ -32,12 +29,12 @@ ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings);
 // The screen writer for this terminal and locale.
 WriterOptions WriterOptionsFor(const TerminalCaps& caps, ColourDepth depth);
 
-// The key decoder for this terminal and locale; `escape_delay` is the
-// ESCDELAY setting (milliseconds), when given.
-KeyDecoder::Options DecoderOptionsFor(const TerminalCaps& caps, const char* escape_delay);
+// How long the key decoder waits for the rest of an escape sequence unless
+// the settings say otherwise.
+inline constexpr KeyTime kDefaultEscapeDelay{25};
 
-// The ESCDELAY setting as a delay: a whole number of milliseconds from 0
-// to 10000; otherwise 25 ms.
-KeyTime EscapeDelay(const char* setting);
+// The key decoder for this terminal and locale, waiting `escape_delay`
+// for the rest of a key's escape sequence.
+KeyDecoder::Options DecoderOptionsFor(const TerminalCaps& caps, KeyTime escape_delay);
 
 }  // namespace korvex

@@ -1,13 +1,11 @@
-// Tests of the paper choice and of where the grid sits on the paper.
+// Tests of paper sizes by name and of where the grid sits on the paper.
 #include "platform/pdf/paper_size.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pdf/page_geometry.h"
@@ -15,81 +13,90 @@
 namespace korvex {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr double kMillimetre = 72.0 / 25.4;
 
-class PaperFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("korvex_paper_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string File(const std::string& name, const std::string& text) {
-    const fs::path path = folder_ / name;
-    std::ofstream(path) << text;
-    return path.string();
-  }
-
-  fs::path folder_;
-};
-
-struct ChoiceCase {
-  const char* what;
-  const char* korvex_paper;
-  const char* papersize;
-  std::string paperconf_text;  // "" for PAPERCONF unset
-  std::string system_text;     // "" for no /etc/papersize
-  std::string paper;
-};
-
-TEST_F(PaperFiles, ChoosesThePaperInOrderOfPrecedence) {
-  const std::vector<ChoiceCase> cases = {
-      {"KORVEX_PAPER wins over everything", "A4", "legal", "a5\n", "a3\n", "a4"},
-      {"an empty KORVEX_PAPER is not set", "", "legal", "", "a3\n", "legal"},
-      {"PAPERSIZE before PAPERCONF", nullptr, "Letter", "a5\n", "", "letter"},
-      {"an empty PAPERSIZE is not set", nullptr, "", "a5\n", "a3\n", "a5"},
-      {"the first word of PAPERCONF's file", nullptr, nullptr, "# paper\nexecutive legal\n", "a3\n",
-       "executive"},
-      {"the system file when nothing else says", nullptr, nullptr, "", "# comment\nb5\n", "b5"},
-      {"letter when nobody says", nullptr, nullptr, "", "", "letter"},
+// The names the program knew before it asked the print system, and more
+// that the print system knows, with their sizes; any case.
+TEST(PaperSizeTest, NamesGiveTheirPaperInAnyCase) {
+  struct Case {
+    const char* name;
+    double width;  // points
+    double height;
   };
-  for (const ChoiceCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    PaperSources sources;
-    sources.korvex_paper = c.korvex_paper;
-    sources.papersize = c.papersize;
-    const std::string paperconf =
-        c.paperconf_text.empty() ? "" : File("paperconf", c.paperconf_text);
-    sources.paperconf = c.paperconf_text.empty() ? nullptr : paperconf.c_str();
-    sources.system_file =
-        c.system_text.empty() ? (folder_ / "none").string() : File("papersize", c.system_text);
-    EXPECT_EQ(ChoosePaper(sources).name, c.paper);
+  const Case cases[] = {
+      {"a3", 297 * kMillimetre, 420 * kMillimetre},
+      {"A4", 210 * kMillimetre, 297 * kMillimetre},
+      {"a5", 148 * kMillimetre, 210 * kMillimetre},
+      {"a6", 105 * kMillimetre, 148 * kMillimetre},
+      {"b4", 250 * kMillimetre, 353 * kMillimetre},
+      {"B5", 176 * kMillimetre, 250 * kMillimetre},
+      {"jisb4", 257 * kMillimetre, 364 * kMillimetre},
+      {"JISB5", 182 * kMillimetre, 257 * kMillimetre},
+      {"letter", 612, 792},
+      {"Legal", 612, 1008},
+      {"executive", 522, 756},
+      {"statement", 396, 612},
+      {"tabloid", 792, 1224},
+      {"11x17", 792, 1224},
+      {"a0", 841 * kMillimetre, 1189 * kMillimetre},
+      {"c5", 162 * kMillimetre, 229 * kMillimetre},
+      {"iso-a4", 210 * kMillimetre, 297 * kMillimetre},
+      {"na_ledger_11x17in", 792, 1224},
+      {"custom_card_100x150mm", 100 * kMillimetre, 150 * kMillimetre},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto paper = PaperNamed(c.name);
+    ASSERT_TRUE(paper.has_value());
+    EXPECT_NEAR(paper->width, c.width, 0.01);
+    EXPECT_NEAR(paper->height, c.height, 0.01);
   }
 }
 
-TEST_F(PaperFiles, AnUnknownNameIsAnErrorThatSaysWhereItCameFrom) {
-  PaperSources sources;
-  sources.papersize = "foolscap-ish";
-  try {
-    ChoosePaper(sources);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("foolscap-ish"), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("PAPERSIZE"), std::string::npos) << error.what();
+TEST(PaperSizeTest, NamesOfNoSizeGiveNothing) {
+  for (const char* name : {"", "bogus", "foolscap-ish", "a4 ", "iso_", "custom_x_0x297mm"}) {
+    EXPECT_FALSE(PaperNamed(name).has_value()) << name;
   }
 }
 
-TEST(PaperSizeTest, KnowsTheCommonSizes) {
-  EXPECT_NEAR(PaperNamed("a4")->width, 210 * kMillimetre, 0.01);
-  EXPECT_NEAR(PaperNamed("A4")->height, 297 * kMillimetre, 0.01);
-  EXPECT_EQ(PaperNamed("letter")->width, 612);
-  EXPECT_EQ(PaperNamed("Legal")->height, 1008);
-  EXPECT_FALSE(PaperNamed("").has_value());
+// The words of the text that lists the paper names, with each range such
+// as "a0 to a10" spelt out.
+std::vector<std::string> ListedNames(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char ch : std::string(text) + " ") {
+    if (ch == ' ' || ch == ',') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += ch;
+    }
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (i + 2 < words.size() && words[i + 1] == "to") {
+      const std::size_t digits = w.find_first_of("0123456789");
+      const std::string stem = w.substr(0, digits);
+      const int first = std::stoi(w.substr(digits));
+      const int last = std::stoi(words[i + 2].substr(stem.size()));
+      for (int n = first; n <= last; ++n) names.push_back(stem + std::to_string(n));
+      i += 2;
+    } else {
+      names.push_back(w);
+    }
+  }
+  return names;
+}
+
+TEST(PaperSizeTest, EveryNameTheMessageListsIsAPaperSize) {
+  const std::vector<std::string> names = ListedNames(kPaperNamesAccepted);
+  EXPECT_GT(names.size(), 40u) << kPaperNamesAccepted;
+  const std::vector<std::string> filler = {"or", "a", "PWG", "media", "name", "such", "as"};
+  for (const std::string& name : names) {
+    if (std::find(filler.begin(), filler.end(), name) != filler.end()) continue;
+    EXPECT_TRUE(PaperNamed(name).has_value()) << name;
+  }
 }
 
 // Every side keeps at least 6 mm, the grid is centred, and it is scaled

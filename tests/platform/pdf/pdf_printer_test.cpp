@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 PdfSetup Letter() {
   static const auto font = std::make_shared<const PrinterFont>(nullptr);
-  return {font, *PaperNamed("letter"), "2026-01-02T03:04:05Z"};
+  return {font, *PaperNamed("letter"), "2026-01-02T03:04:05Z", "KORVEX 1.40"};
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {

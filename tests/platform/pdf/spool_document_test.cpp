@@ -19,7 +19,7 @@ std::string Contents(const SpoolDocument& document) {
 }
 
 TEST(SpoolDocumentTest, RawDocumentHoldsTheStepsInOrder) {
-  auto document = MakeRawDocument();
+  auto document = MakeRawDocument(::testing::TempDir());
   EXPECT_EQ(document->format(), "application/vnd.cups-raw");
   document->Add("line\r\n");
   document->Add("\x0c");

@@ -55,7 +55,7 @@ class SpoolerPrinterTest : public ::testing::Test {
     // The spooler works in real time, so the watch does too.
     static SteadyClock clock;
     auto printer = std::make_unique<SpoolerPrinter>(std::move(queue), timeout, std::nullopt,
-                                                    MakeSpoolDocument, clock);
+                                                    SpoolDocumentMaker({}, "/tmp"), clock);
     printer->NameJob("KORVEX manual");
     return printer;
   }
@@ -117,7 +117,7 @@ TEST_F(SpoolerPrinterTest, WithoutAPortThePrinterIsTheSpoolersDefaultDestination
   ::unsetenv("PRINTER");
   ::unsetenv("LPDEST");
   SteadyClock clock;
-  auto printer = MakeDefaultPrinter((spooler_->folder() / "no-port").string(), 5s, nullptr, clock);
+  auto printer = MakeDefaultPrinter((spooler_->folder() / "no-port").string(), 5s, {}, clock);
   printer->Write(kPageOne);
   printer->Write(kPageTwo);
   printer->Release();

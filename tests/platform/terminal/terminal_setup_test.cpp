@@ -6,18 +6,6 @@
 namespace korvex {
 namespace {
 
-TEST(TerminalSetupTest, EscapeDelaySetting) {
-  struct Case {
-    const char* setting;
-    int milliseconds;
-  };
-  const Case cases[] = {{nullptr, 25}, {"", 25},   {"100", 100},  {"0", 0},    {"10000", 10000},
-                        {"abc", 25},   {"-5", 25}, {"99999", 25}, {"10x", 25}, {" 7", 7}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(EscapeDelay(c.setting).count(), c.milliseconds) << (c.setting ? c.setting : "unset");
-  }
-}
-
 TEST(TerminalSetupTest, ColourDepthFromTheTerminalAndTheEnvironment) {
   struct Case {
     const char* name;
@@ -35,15 +23,14 @@ TEST(TerminalSetupTest, ColourDepthFromTheTerminalAndTheEnvironment) {
       {"2 colours", 2, false, {}, kNone},
       {"no colours", 0, false, {}, kNone},
       {"RGB or Tc in the description", 256, true, {}, kDirect},
-      {"COLORTERM=truecolor", 256, false, {false, "truecolor", ""}, kDirect},
-      {"COLORTERM=24bit", 8, false, {false, "24bit", ""}, kDirect},
-      {"another COLORTERM", 256, false, {false, "yes", ""}, k256},
-      {"NO_COLOR", 256, true, {true, "truecolor", "direct"}, kNone},
-      {"KORVEX_COLOURS=16", 256, true, {false, "truecolor", "16"}, kSixteen},
-      {"KORVEX_COLOURS=256", 8, false, {false, "", "256"}, k256},
-      {"KORVEX_COLOURS=direct", 16, false, {false, "", "direct"}, kDirect},
-      {"KORVEX_COLOURS=direct without colours", 0, false, {false, "", "direct"}, kDirect},
-      {"KORVEX_COLOURS unknown", 256, false, {false, "", "many"}, k256},
+      {"COLORTERM=truecolor", 256, false, {false, "truecolor", std::nullopt}, kDirect},
+      {"COLORTERM=24bit", 8, false, {false, "24bit", std::nullopt}, kDirect},
+      {"another COLORTERM", 256, false, {false, "yes", std::nullopt}, k256},
+      {"NO_COLOR", 256, true, {true, "truecolor", kDirect}, kNone},
+      {"KORVEX_COLOURS=16", 256, true, {false, "truecolor", kSixteen}, kSixteen},
+      {"KORVEX_COLOURS=256", 8, false, {false, "", k256}, k256},
+      {"KORVEX_COLOURS=direct", 16, false, {false, "", kDirect}, kDirect},
+      {"KORVEX_COLOURS=direct without colours", 0, false, {false, "", kDirect}, kDirect},
   };
   for (const Case& c : cases) {
     TerminalCaps caps;
