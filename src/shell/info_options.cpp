@@ -64,7 +64,8 @@ void WriteUsage(std::ostream& out) {
          "\n"
          "Settings (environment variables):\n";
   for (const Setting& setting : kSettings) WriteSetting(out, setting);
-  out << "\n"
+  out << "A value that cannot be used stops korvex at start with a message (status 1).\n"
+         "\n"
          "The whole reference: man korvex\n";
 }
 
