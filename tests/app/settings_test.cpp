@@ -75,5 +75,20 @@ TEST(SettingsTest, OnlyTheSettingsReaderCallsGetenv) {
   }
 }
 
+// Every setting is read once, at start, where the configuration is made
+// and checked; the code that uses a setting is handed its part.
+TEST(SettingsTest, OnlyTheConfigurationReadsSettings) {
+  const fs::path sources = fs::path(KORVEX_SOURCE_DIR) / "src";
+  const std::set<fs::path> readers = {sources / "app" / "settings.h",
+                                      sources / "app" / "settings.cpp",
+                                      sources / "shell" / "configuration.cpp"};
+  for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+    if (!entry.is_regular_file() || readers.contains(entry.path())) continue;
+    EXPECT_EQ(ReadFile(entry.path()).find("ReadSetting("), std::string::npos)
+        << entry.path() << " reads a setting; read it in src/shell/configuration.cpp and hand "
+        << "its value down";
+  }
+}
+
 }  // namespace
 }  // namespace korvex
