@@ -28,11 +28,15 @@ bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
 std::string TextOf(const char* value) { return IsSet(value) ? value : ""; }
 
-// The one line that refuses a setting's value.
-[[noreturn]] void Refuse(std::string_view name, std::string_view value, std::string_view what,
+// A setting and its value as a message names them.
+std::string SettingIs(std::string_view name, std::string_view value) {
+  return std::string(name) + "=" + Quoted(value);
+}
+
+// The one line that refuses a value; `source` names where it came from.
+[[noreturn]] void Refuse(std::string_view source, std::string_view what,
                          std::string_view accepted) {
-  throw SettingError(std::string(name) + "=" + Quoted(value) + " " + std::string(what) + "; " +
-                     std::string(accepted));
+  throw SettingError(std::string(source) + " " + std::string(what) + "; " + std::string(accepted));
 }
 
 // The value of a set setting as its parser takes it, refused with
@@ -42,7 +46,7 @@ auto Checked(std::string_view name, const char* value, Parser parse, std::string
     -> decltype(parse(std::string_view())) {
   if (!IsSet(value)) return {};
   auto parsed = parse(std::string_view(value));
-  if (!parsed) Refuse(name, value, "is not accepted", accepted);
+  if (!parsed) Refuse(SettingIs(name, value), "is not accepted", accepted);
   return parsed;
 }
 
@@ -55,24 +59,27 @@ std::optional<Number> WholeNumber(std::string_view value) {
 }
 
 // The paper a name stands for; `source` names where the name came from
-// for the message that refuses it.
-PaperSize PaperFrom(std::string_view name, std::string_view source, std::string_view value) {
+// for the message that refuses it: the setting that holds it, or the file
+// whose first word it is.
+PaperSize PaperFrom(std::string_view name, const std::string& source, bool from_file) {
   if (auto paper = PaperNamed(name)) return *paper;
-  const std::string what = name == value ? "is not a paper size"
-                                         : "says " + Quoted(name) + ", which is not a paper size";
-  Refuse(source, value, what, "use " + std::string(kPaperNamesAccepted));
+  Refuse(source,
+         from_file ? "says " + Quoted(name) + ", which is not a paper size" : "is not a paper size",
+         "use " + std::string(kPaperNamesAccepted));
 }
 
 // The text of a small regular file, read without waiting: a FIFO, a device
 // or a file of more than kLargestPaperFile bytes is refused, and so is a
 // file that cannot be opened, except a missing one when `missing_is_empty`.
-std::string ReadPaperFile(std::string_view name, const std::string& path, bool missing_is_empty) {
+// `source` names the file for the message that refuses it.
+std::string ReadPaperFile(const std::string& source, const std::string& path,
+                          bool missing_is_empty) {
   const std::string accepted = "name a file whose first word is the paper size";
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT && missing_is_empty) return {};
-    Refuse(name, path, std::string("cannot be read (") + std::strerror(error) + ")", accepted);
+    Refuse(source, std::string("cannot be read (") + std::strerror(error) + ")", accepted);
   }
   struct stat status {};
   std::string text;
@@ -86,7 +93,7 @@ std::string ReadPaperFile(std::string_view name, const std::string& path, bool m
   }
   ::close(fd);
   if (!fits) {
-    Refuse(name, path,
+    Refuse(source,
            "is not a regular file of at most " + std::to_string(kLargestPaperFile / 1024) + " KB",
            accepted);
   }
@@ -111,15 +118,20 @@ std::string FirstWordOf(const std::string& text) {
 // else the first word of the system's paper file, else letter. The source
 // that decides is checked; those it overrides are not read.
 PaperSize ChoosePaper(const SettingValues& values) {
-  if (IsSet(values.paper)) return PaperFrom(values.paper, "KORVEX_PAPER", values.paper);
-  if (IsSet(values.papersize)) return PaperFrom(values.papersize, "PAPERSIZE", values.papersize);
-  if (IsSet(values.paperconf)) {
-    const std::string word = FirstWordOf(ReadPaperFile("PAPERCONF", values.paperconf, false));
-    if (!word.empty()) return PaperFrom(word, "PAPERCONF", values.paperconf);
+  if (IsSet(values.paper)) {
+    return PaperFrom(values.paper, SettingIs("KORVEX_PAPER", values.paper), false);
   }
-  const std::string& system_file = values.system_paper_file;
-  const std::string word = FirstWordOf(ReadPaperFile(system_file, system_file, true));
-  if (!word.empty()) return PaperFrom(word, system_file, system_file);
+  if (IsSet(values.papersize)) {
+    return PaperFrom(values.papersize, SettingIs("PAPERSIZE", values.papersize), false);
+  }
+  if (IsSet(values.paperconf)) {
+    const std::string source = SettingIs("PAPERCONF", values.paperconf);
+    const std::string word = FirstWordOf(ReadPaperFile(source, values.paperconf, false));
+    if (!word.empty()) return PaperFrom(word, source, true);
+  }
+  const std::string source = Quoted(values.system_paper_file);
+  const std::string word = FirstWordOf(ReadPaperFile(source, values.system_paper_file, true));
+  if (!word.empty()) return PaperFrom(word, source, true);
   return *PaperNamed("letter");
 }
 

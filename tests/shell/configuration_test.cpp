@@ -255,6 +255,17 @@ TEST_F(ConfigurationTest, ABadValueIsRefusedWithOneLineSayingWhatIsTaken) {
   }
 }
 
+// The system's paper file is no setting: the message names the file.
+TEST_F(ConfigurationTest, ABadSystemPaperFileIsNamedInItsMessage) {
+  values_.system_paper_file = File("papersize", "bogus\n");
+  EXPECT_EQ(Refusal(), "\"" + values_.system_paper_file +
+                           "\" says \"bogus\", which is not a paper size; use " +
+                           std::string(kPaperNamesAccepted));
+  values_.system_paper_file = "/dev/zero";
+  EXPECT_TRUE(Refusal().starts_with("\"/dev/zero\" is not a regular file of at most 64 KB"))
+      << Refusal();
+}
+
 // The font is looked for at start when it is named or a PDF file is the
 // printer; for the other printers the default is left for later.
 TEST_F(ConfigurationTest, TheFontIsFoundAtStartWhenNamedOrForAPdfFile) {
