@@ -112,6 +112,43 @@ TEST_F(SpoolerJobTest, ARawQueuePrintsExactlyWhatTheRawFileDestinationPrints) {
   }
 }
 
+// What a class is sent is asked of its members: a class of raw printers
+// gets the bytes as they are, a class of printers with a driver a PDF.
+TEST_F(SpoolerJobTest, AClassIsSentWhatItsMembersTake) {
+  struct Case {
+    const char* what;
+    PrivateSpooler::QueueKind kind;
+    bool raw;
+  };
+  const Case cases[] = {
+      {"raw", PrivateSpooler::QueueKind::kRaw, true},
+      {"pdf", PrivateSpooler::QueueKind::kPdf, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string member = std::string(c.what) + "printer";
+    const std::string group = std::string(c.what) + "class";
+    spooler_->AddQueue(member, c.kind);
+    spooler_->AddClass(group, {member});
+    KorvexSession session(ToQueue(group));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); }, std::chrono::seconds(30)))
+        << t.ScreenText() << spooler_->LogTail();
+    const std::string job = OnlyPrintedJob(member);
+    if (c.raw) {
+      EXPECT_FALSE(job.starts_with("%PDF-")) << "a raw class was sent a PDF";
+      if (!job.starts_with("%PDF-")) {
+        EXPECT_EQ(Rendered("O", job), Golden("O"));
+      }
+    } else {
+      EXPECT_NE(job.find("%PDF-"), std::string::npos) << job.substr(0, 80);
+    }
+    EXPECT_TRUE(ExitFromMenu(t));
+  }
+}
+
 // A queue with a driver gets a PDF on the queue's own paper (a smoke test:
 // the text is compared on the raw queue).
 TEST_F(SpoolerJobTest, AQueueWithADriverGetsAPdfOnItsOwnPaper) {

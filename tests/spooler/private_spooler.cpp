@@ -293,6 +293,14 @@ void PrivateSpooler::AddQueue(std::string_view name, QueueKind kind,
   MustRun(command);
 }
 
+void PrivateSpooler::AddClass(std::string_view name, const std::vector<std::string>& members) {
+  for (const std::string& member : members) {
+    MustRun({"lpadmin", "-p", member, "-c", std::string(name)});
+  }
+  MustRun({"cupsenable", std::string(name)});
+  MustRun({"cupsaccept", std::string(name)});
+}
+
 void PrivateSpooler::SetPrinter(std::string_view queue, std::string_view mode) {
   // Replaced in one step, so the back end never reads half a line.
   const fs::path control = QueueFolder(queue) / "control";

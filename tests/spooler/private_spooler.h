@@ -45,15 +45,16 @@ class PrivateSpooler {
   // The value of CUPS_SERVER that reaches this spooler.
   std::string socket_path() const { return (folder_ / "cups.sock").string(); }
 
-  // The kinds of queue the tests print to: a raw queue (make and model
-  // "Local Raw Printer"), or a queue with a driver that takes PDF. Both
-  // print on the fault back end.
+  // The kinds of queue the tests print to: a raw queue (no driver), or a
+  // queue with a driver that takes PDF. Both print on the fault back end.
   enum class QueueKind { kRaw, kPdf };
   // Adds an enabled queue that accepts jobs; `options` are further lpadmin
   // options ("-o", "media-default=iso_a4_210x297mm"; "-P", a PPD file
   // instead of the kind's driver).
   void AddQueue(std::string_view name, QueueKind kind = QueueKind::kRaw,
                 const std::vector<std::string>& options = {});
+  // Adds an enabled class that accepts jobs, of the queues `members`.
+  void AddClass(std::string_view name, const std::vector<std::string>& members);
   // Sets what the queue's printer does from now on (see the back end):
   // "print", "report media-empty-warning", "hang", "exit 4".
   void SetPrinter(std::string_view queue, std::string_view mode);

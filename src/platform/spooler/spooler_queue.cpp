@@ -52,6 +52,29 @@ void AskFor(ipp_t* request, const std::vector<const char*>& names) {
                 static_cast<int>(names.size()), nullptr, names.data());
 }
 
+// Every string value of an attribute, in order.
+std::vector<std::string> StringsOf(ipp_t* ipp, const char* name) {
+  std::vector<std::string> values;
+  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  const int count = attribute != nullptr ? ippGetCount(attribute) : 0;
+  for (int i = 0; i < count; ++i) {
+    const char* value = ippGetString(attribute, i, nullptr);
+    if (value != nullptr) values.emplace_back(value);
+  }
+  return values;
+}
+
+// The spooler's own address for the queue or class `name`.
+std::string QueueUri(const std::string& name) {
+  std::array<char, HTTP_MAX_URI> built{};
+  httpAssembleURIf(HTTP_URI_CODING_ALL, built.data(), static_cast<int>(built.size()), "ipp",
+                   nullptr, "localhost", ippPort(), "/printers/%s", name.c_str());
+  return built.data();
+}
+
+// Classes within classes are followed this deep.
+constexpr int kClassDepth = 4;
+
 Ipp PrinterRequest(ipp_op_t operation, const std::string& uri) {
   Ipp request(ippNewRequest(operation));
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
@@ -97,16 +120,8 @@ SpoolerAnswer SpoolerQueue::Open() {
   }
   name_ = dest->name;
   const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
-  const char* model = cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
-  make_and_model_ = model != nullptr ? model : "";
-  if (uri != nullptr) {
-    uri_ = uri;
-  } else {
-    std::array<char, HTTP_MAX_URI> built{};
-    httpAssembleURIf(HTTP_URI_CODING_ALL, built.data(), static_cast<int>(built.size()), "ipp",
-                     nullptr, "localhost", ippPort(), "/printers/%s", name_.c_str());
-    uri_ = built.data();
-  }
+  uri_ = uri != nullptr ? uri : QueueUri(name_);
+  raw_ = TakesRawData(uri_, kClassDepth);
   // The queue's own default paper; cupsGetDestMediaDefault gives a
   // borderless size of another paper for some queues.
   media_.clear();
@@ -117,6 +132,29 @@ SpoolerAnswer SpoolerQueue::Open() {
     if (text != nullptr) media_ = text;
   }
   return SpoolerAnswer::kOk;
+}
+
+bool SpoolerQueue::TakesRawData(const std::string& uri, int depth) {
+  Ipp request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri);
+  AskFor(request.get(), {"printer-type", "document-format-supported", "document-format-preferred",
+                         "member-names"});
+  const Ipp response(cupsDoRequest(http_, request.release(), "/"));
+  if (!response || LastAnswer() != SpoolerAnswer::kOk) return false;
+  const bool is_class = (NumberOf(response.get(), "printer-type", 0) & kPrinterTypeClass) != 0;
+  if (!is_class) {
+    QueueFormats formats;
+    formats.supported = StringsOf(response.get(), "document-format-supported");
+    const std::vector<std::string> preferred =
+        StringsOf(response.get(), "document-format-preferred");
+    if (!preferred.empty()) formats.preferred = preferred.front();
+    return PrinterTakesRawData(formats);
+  }
+  if (depth == 0) return false;
+  std::vector<bool> members_raw;
+  for (const std::string& member : StringsOf(response.get(), "member-names")) {
+    members_raw.push_back(TakesRawData(QueueUri(member), depth - 1));
+  }
+  return ClassTakesRawData(members_raw);
 }
 
 SpoolerAnswer SpoolerQueue::LastAnswer() const {

@@ -7,6 +7,7 @@
 
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/spooler_faults.h"
+#include "platform/spooler/spooler_formats.h"
 
 typedef struct _http_s http_t;
 
@@ -32,13 +33,13 @@ class SpoolerQueue {
   // Drops the connection; the next Open connects again.
   void Disconnect() noexcept;
 
-  // The destination's name, its make and model, and its default paper
-  // ("iso_a4_210x297mm"), known after a successful Open.
+  // The destination's name and its default paper ("iso_a4_210x297mm"),
+  // known after a successful Open.
   const std::string& name() const { return name_; }
-  const std::string& make_and_model() const { return make_and_model_; }
   const std::string& media() const { return media_; }
-  // A raw queue: the printer gets the bytes as they are.
-  bool raw() const { return make_and_model_ == "Local Raw Printer"; }
+  // A raw queue: the printer gets the bytes as they are. Asked of the
+  // queue at Open (for a class, of each of its members).
+  bool raw() const { return raw_; }
 
   SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts);
   // Create-Job: a job named `title`; its id goes to `job_id`.
@@ -51,6 +52,9 @@ class SpoolerQueue {
 
  private:
   SpoolerAnswer Connect();
+  // Whether the queue at `uri` takes raw print data; `depth` bounds the
+  // classes within classes that are followed.
+  bool TakesRawData(const std::string& uri, int depth);
   // How the last request went, from libcups's last status.
   SpoolerAnswer LastAnswer() const;
 
@@ -59,8 +63,8 @@ class SpoolerQueue {
   http_t* http_ = nullptr;
   std::string name_;
   std::string uri_;
-  std::string make_and_model_;
   std::string media_;
+  bool raw_ = false;
 };
 
 }  // namespace korvex
