@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
   if (::pipe2(keys, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
   Type(keys[1], std::string(argv[3]) + "P");
 
+  // As the program does at start: a command or FIFO reader that went away
+  // is a failed write, not the end of the process.
+  std::signal(SIGPIPE, SIG_IGN);
   ErrorTrap trap;
   SteadyClock clock;
   // As the program does: the destination counts each job's pages for the

@@ -68,6 +68,9 @@ struct DestinationTest : ::testing::Test {
   std::unique_ptr<Printer> printer;
 
   void SetUp() override {
+    // As the program does at start: a reader that went away is a failed
+    // write (EPIPE), not the end of the process.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string pattern = (fs::temp_directory_path() / "korvex-printer-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder = pattern;

@@ -9,21 +9,20 @@
 
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
+#include "platform/os/unique_fd.h"
 
 namespace korvex {
 namespace {
 
 class PosixFile : public HostFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { ::close(fd_); }
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
+  explicit PosixFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t n = ::pread(fd_, buffer + done, size - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          ::pread(fd_.get(), buffer + done, size - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) RaiseError(FileErrorNumber(errno));
       if (n == 0) break;
@@ -33,7 +32,7 @@ class PosixFile : public HostFile {
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 // Data files are regular files. A folder, a FIFO, a socket or a device is
@@ -58,19 +57,18 @@ bool NamesOtherThanRegularFile(const std::string& name) {
 // (EAGAIN) instead of holding the program where no signal reaches it.
 std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
   if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
-  int fd;
+  UniqueFd fd;
   do {
-    fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+    fd.Reset(::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
+  } while (!fd.valid() && errno == EINTR);
+  if (!fd.valid()) {
     const int error = errno;
     // A socket, or a device without its driver, cannot be opened (ENXIO).
     if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
     RaiseError(FileErrorNumber(error));
   }
-  auto file = std::make_unique<PosixFile>(fd);
-  if (!IsRegularFile(fd)) RaiseError(kPathFileAccessError);
-  return file;
+  if (!IsRegularFile(fd.get())) RaiseError(kPathFileAccessError);
+  return std::make_unique<PosixFile>(std::move(fd));
 }
 
 }  // namespace

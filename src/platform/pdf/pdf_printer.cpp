@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/error_numbers.h"
+#include "platform/os/unique_fd.h"
 #include "platform/pdf/pdf_job.h"
 #include "platform/printer/printer_faults.h"
 
@@ -54,20 +55,20 @@ class PdfPrinter : public PrinterDevice {
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
   void Write(std::string_view bytes) override {
-    if (fd_ < 0) StartJob();
+    if (!job_) StartJob();
     job_->Add(bytes);
   }
 
   void Release() override {
-    if (fd_ < 0) return;
+    if (!job_) return;
     job_->Finish();
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) RaiseWriteFailure(errno);
+    if (::fdatasync(fd_.get()) != 0 && errno != EINVAL) RaiseWriteFailure(errno);
     GiveName();
     EndJob();
   }
 
   void Close() noexcept override {
-    if (fd_ < 0) return;
+    if (!job_) return;
     EndJob();
   }
 
@@ -76,25 +77,30 @@ class PdfPrinter : public PrinterDevice {
  private:
   void StartJob() {
     OpenUnnamed();
-    job_ = std::make_unique<PdfJob>(fd_, *setup_.font, setup_.paper,
-                                    PdfMetadata{setup_.creator, setup_.creation_date});
+    try {
+      job_ = std::make_unique<PdfJob>(fd_.get(), *setup_.font, setup_.paper,
+                                      PdfMetadata{setup_.creator, setup_.creation_date});
+    } catch (...) {
+      EndJob();
+      throw;
+    }
   }
 
   // A file in the job's folder that has no name until the job is released,
   // so nothing is left behind whatever ends the run. Where the file system
   // cannot make one, a hidden temporary file that Close removes.
   void OpenUnnamed() {
-    int fd = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    UniqueFd fd(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
       temporary_ = NumberedName(path_, 1) + ".XXXXXX";
       const auto slash = temporary_.rfind('/');
       temporary_.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-      fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
-      if (fd < 0) temporary_.clear();
+      fd.Reset(::mkostemp(temporary_.data(), O_CLOEXEC));
+      if (!fd.valid()) temporary_.clear();
     }
-    if (fd < 0) RaiseOpenFailure(errno);
-    ::fchmod(fd, 0644 & ~CurrentUmask());
-    fd_ = fd;
+    if (!fd.valid()) RaiseOpenFailure(errno);
+    ::fchmod(fd.get(), 0644 & ~CurrentUmask());
+    fd_ = std::move(fd);
     ReserveRoom();
   }
 
@@ -102,7 +108,7 @@ class PdfPrinter : public PrinterDevice {
   // start of the document is taken at once: a full disk then shows at the
   // job's first step, as paper out shows before a printer's first line.
   void ReserveRoom() {
-    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, kFirstRoom) == 0) return;
+    if (::fallocate(fd_.get(), FALLOC_FL_KEEP_SIZE, 0, kFirstRoom) == 0) return;
     const int error = errno;
     if (error != ENOSPC && error != EDQUOT) return;  // a file system that cannot reserve
     EndJob();
@@ -134,10 +140,10 @@ class PdfPrinter : public PrinterDevice {
     if (!temporary_.empty()) {
       linked = ::link(temporary_.c_str(), name.c_str());
     } else {
-      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
       linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
       if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
-        linked = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        linked = ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
       }
     }
     return linked == 0 ? 0 : errno;
@@ -145,8 +151,7 @@ class PdfPrinter : public PrinterDevice {
 
   void EndJob() noexcept {
     job_.reset();
-    ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
   }
@@ -154,7 +159,7 @@ class PdfPrinter : public PrinterDevice {
   std::string path_;
   std::string folder_;
   PdfSetup setup_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string temporary_;
   std::unique_ptr<PdfJob> job_;
   std::string released_to_;

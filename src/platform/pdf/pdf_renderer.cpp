@@ -14,10 +14,10 @@ namespace {
 // The grey levels of the shapes: black lines and blocks and three shades.
 constexpr std::array<double, 4> kGreys = {0.0, 0.25, 0.5, 0.75};
 
-cairo_font_options_t* UnhintedOptions() {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+std::unique_ptr<cairo_font_options_t, CairoRelease> UnhintedOptions() {
+  std::unique_ptr<cairo_font_options_t, CairoRelease> options(cairo_font_options_create());
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
   return options;
 }
 
@@ -34,35 +34,31 @@ double CellFontSize(cairo_t* cr) {
 
 PdfRenderer::PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output,
                          const PdfMetadata& metadata)
-    : output_(std::move(output)), placement_(PlaceGrid(paper)) {
-  surface_ =
-      cairo_pdf_surface_create_for_stream(&PdfRenderer::Write, this, paper.width, paper.height);
+    : output_(std::move(output)),
+      placement_(PlaceGrid(paper)),
+      surface_(cairo_pdf_surface_create_for_stream(&PdfRenderer::Write, this, paper.width,
+                                                   paper.height)) {
   if (!metadata.creator.empty()) {
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, metadata.creator.c_str());
+    cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR,
+                                   metadata.creator.c_str());
   }
   if (!metadata.creation_date.empty()) {
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE,
+    cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATE_DATE,
                                    metadata.creation_date.c_str());
   }
-  cr_ = cairo_create(surface_);
-  cairo_set_font_face(cr_, font.face());
-  cairo_font_options_t* options = UnhintedOptions();
-  cairo_set_font_options(cr_, options);
-  cairo_font_options_destroy(options);
-  cairo_set_font_size(cr_, CellFontSize(cr_));
+  cr_.reset(cairo_create(surface_.get()));
+  cairo_set_font_face(cr_.get(), font.face());
+  cairo_set_font_options(cr_.get(), UnhintedOptions().get());
+  cairo_set_font_size(cr_.get(), CellFontSize(cr_.get()));
   cairo_font_extents_t extents;
-  cairo_font_extents(cr_, &extents);
+  cairo_font_extents(cr_.get(), &extents);
   // The baseline splits the cell as the font splits its ascent and descent.
   baseline_ = kCellHeight * extents.ascent / (extents.ascent + extents.descent);
   LoadGlyphs();
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr_)));
+  if (cairo_status(cr_.get()) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(std::string("cairo: ") +
+                             cairo_status_to_string(cairo_status(cr_.get())));
   }
-}
-
-PdfRenderer::~PdfRenderer() {
-  cairo_destroy(cr_);
-  cairo_surface_destroy(surface_);
 }
 
 cairo_status_t PdfRenderer::Write(void* closure, const unsigned char* data, unsigned int size) {
@@ -71,7 +67,7 @@ cairo_status_t PdfRenderer::Write(void* closure, const unsigned char* data, unsi
 }
 
 void PdfRenderer::LoadGlyphs() {
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr_.get());
   for (int code = 32; code < 256; ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
     if (!IsPrintableCp437(byte)) continue;
@@ -88,14 +84,14 @@ void PdfRenderer::LoadGlyphs() {
 }
 
 void PdfRenderer::TakePage(const PrintedPage& page) {
-  cairo_save(cr_);
-  cairo_translate(cr_, placement_.left, placement_.top);
-  cairo_scale(cr_, placement_.scale, placement_.scale);
+  cairo_save(cr_.get());
+  cairo_translate(cr_.get(), placement_.left, placement_.top);
+  cairo_scale(cr_.get(), placement_.scale, placement_.scale);
   DrawShapes(page);
   DrawText(page);
   DrawOverstrikes(page);
-  cairo_restore(cr_);
-  cairo_show_page(cr_);
+  cairo_restore(cr_.get());
+  cairo_show_page(cr_.get());
   ++pages_;
 }
 
@@ -120,15 +116,15 @@ void PdfRenderer::DrawShapes(const PrintedPage& page) {
       if (shape.grey != grey) continue;
       any = true;
       for (const CellRect& rect : shape.rects) {
-        cairo_rectangle(cr_, cell.column * kCellWidth + rect.x, cell.line * kCellHeight + rect.y,
-                        rect.width, rect.height);
+        cairo_rectangle(cr_.get(), cell.column * kCellWidth + rect.x,
+                        cell.line * kCellHeight + rect.y, rect.width, rect.height);
       }
     }
     if (!any) continue;
-    cairo_set_source_rgb(cr_, grey, grey, grey);
-    cairo_fill(cr_);
+    cairo_set_source_rgb(cr_.get(), grey, grey, grey);
+    cairo_fill(cr_.get());
   }
-  cairo_set_source_rgb(cr_, 0, 0, 0);
+  cairo_set_source_rgb(cr_.get(), 0, 0, 0);
 }
 
 void PdfRenderer::AddCluster(int bytes, int glyphs) { clusters_.push_back({bytes, glyphs}); }
@@ -152,7 +148,7 @@ void PdfRenderer::DrawText(const PrintedPage& page) {
     }
   }
   if (glyphs_.empty()) return;
-  cairo_show_text_glyphs(cr_, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
+  cairo_show_text_glyphs(cr_.get(), text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
                          static_cast<int>(glyphs_.size()), clusters_.data(),
                          static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
 }
@@ -167,16 +163,16 @@ void PdfRenderer::DrawOverstrikes(const PrintedPage& page) {
         {glyph_[strike.code], strike.column * kCellWidth, strike.line * kCellHeight + baseline_});
   }
   if (glyphs_.empty()) return;
-  cairo_glyph_path(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
-  cairo_fill(cr_);
+  cairo_glyph_path(cr_.get(), glyphs_.data(), static_cast<int>(glyphs_.size()));
+  cairo_fill(cr_.get());
 }
 
 bool PdfRenderer::Finish() {
   if (!finished_) {
     finished_ = true;
-    cairo_surface_finish(surface_);
+    cairo_surface_finish(surface_.get());
   }
-  return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+  return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace korvex

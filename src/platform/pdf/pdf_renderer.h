@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace korvex {
 
 // Receives the document's bytes as cairo makes them; it must keep them all.
 using PdfOutput = std::function<void(const unsigned char* data, unsigned int size)>;
+
+// Releases cairo's objects: the renderer's handles are owned values.
+struct CairoRelease {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
 
 // What the document says about itself: the program that made it, and its
 // creation date ("" for now, or YYYY-MM-DDThh:mm:ssZ).
@@ -36,7 +44,6 @@ class PdfRenderer : public PageSink {
  public:
   PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOutput output,
               const PdfMetadata& metadata = {});
-  ~PdfRenderer() override;
   PdfRenderer(const PdfRenderer&) = delete;
   PdfRenderer& operator=(const PdfRenderer&) = delete;
 
@@ -57,8 +64,9 @@ class PdfRenderer : public PageSink {
 
   PdfOutput output_;
   GridPlacement placement_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  // The surface outlives the context drawing on it (members go in reverse).
+  std::unique_ptr<cairo_surface_t, CairoRelease> surface_;
+  std::unique_ptr<cairo_t, CairoRelease> cr_;
   double baseline_ = 0;
   std::array<unsigned long, 256> glyph_{};
   std::array<std::string, 256> utf8_{};

@@ -22,21 +22,18 @@ namespace {
 class RawDocument : public SpoolDocument {
  public:
   explicit RawDocument(const std::string& folder) : fd_(OpenUnlinkedTemporaryFile(folder)) {}
-  ~RawDocument() override { ::close(fd_); }
-  RawDocument(const RawDocument&) = delete;
-  RawDocument& operator=(const RawDocument&) = delete;
 
   std::string_view format() const override { return "application/vnd.cups-raw"; }
   void Add(std::string_view bytes) override {
-    WriteWhole(fd_, size_, bytes);
+    WriteWhole(fd_.get(), size_, bytes);
     size_ += static_cast<std::int64_t>(bytes.size());
   }
   void Finish() override {}
-  int descriptor() const override { return fd_; }
+  int descriptor() const override { return fd_.get(); }
   std::int64_t size() const override { return size_; }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::int64_t size_ = 0;
 };
 
@@ -45,19 +42,16 @@ class PdfDocument : public SpoolDocument {
  public:
   PdfDocument(const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata,
               const std::string& folder)
-      : fd_(OpenUnlinkedTemporaryFile(folder)), job_(fd_, font, paper, std::move(metadata)) {}
-  ~PdfDocument() override { ::close(fd_); }
-  PdfDocument(const PdfDocument&) = delete;
-  PdfDocument& operator=(const PdfDocument&) = delete;
+      : fd_(OpenUnlinkedTemporaryFile(folder)), job_(fd_.get(), font, paper, std::move(metadata)) {}
 
   std::string_view format() const override { return "application/pdf"; }
   void Add(std::string_view bytes) override { job_.Add(bytes); }
   void Finish() override { job_.Finish(); }
-  int descriptor() const override { return fd_; }
+  int descriptor() const override { return fd_.get(); }
   std::int64_t size() const override { return job_.size(); }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   PdfJob job_;
 };
 
@@ -102,13 +96,13 @@ std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSiz
   return std::make_unique<PdfDocument>(font, std::move(paper), std::move(metadata), folder);
 }
 
-int OpenUnlinkedTemporaryFile(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
+UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (fd.valid()) return fd;
   // A file system without O_TMPFILE: a named file, unlinked at once.
   std::string name = folder + "/korvex-job-XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
+  fd.Reset(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.valid()) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
   ::unlink(name.c_str());
   return fd;
 }

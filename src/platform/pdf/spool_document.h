@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/unique_fd.h"
 #include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_fonts.h"
 #include "platform/pdf/pdf_renderer.h"
@@ -51,6 +52,6 @@ std::optional<PaperSize> PaperOfMedia(std::string_view media);
 // The temporary file in `folder` that a document is kept in: opened
 // unlinked, so nothing is left behind whatever happens. Raises DeviceError
 // when it cannot be made.
-int OpenUnlinkedTemporaryFile(const std::string& folder);
+UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder);
 
 }  // namespace korvex

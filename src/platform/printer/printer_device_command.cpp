@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/os/unique_fd.h"
 #include "platform/printer/printer_devices.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
@@ -95,7 +96,7 @@ int SpawnShell(const std::string& command, int input, pid_t& pid) {
 // it ends (-1 where the kernel has none), and its wait status once reaped.
 struct Child {
   pid_t pid = -1;
-  int exit_fd = -1;
+  UniqueFd exit_fd;
   std::optional<int> status;
 };
 
@@ -103,11 +104,6 @@ struct Child {
 // <sys/pidfd.h> declares pidfd_open without C linkage, so the system call
 // is made directly.)
 int OpenExitFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-
-void CloseExitFd(Child& child) noexcept {
-  if (child.exit_fd >= 0) ::close(child.exit_fd);
-  child.exit_fd = -1;
-}
 
 // True once the command has ended; its wait status is then kept. A command
 // already reaped elsewhere counts as finished successfully.
@@ -133,16 +129,14 @@ class CommandPrinter : public PrinterDevice {
  public:
   CommandPrinter(std::string command, std::chrono::milliseconds timeout, Clock& clock)
       : command_(std::move(command)), timeout_(timeout), clock_(clock) {}
-  ~CommandPrinter() override {
-    Close();
-    for (Child& child : ended_) CloseExitFd(child);
-  }
+  ~CommandPrinter() override { Close(); }
   CommandPrinter(const CommandPrinter&) = delete;
   CommandPrinter& operator=(const CommandPrinter&) = delete;
 
   void Write(std::string_view bytes) override {
-    if (pipe_ < 0) Start();
-    if (auto failure = WriteWithDeadline(pipe_, bytes, timeout_, PrinterWait::kPoll, clock_)) {
+    if (!pipe_.valid()) Start();
+    if (auto failure =
+            WriteWithDeadline(pipe_.get(), bytes, timeout_, PrinterWait::kPoll, clock_)) {
       Fail(*failure);
     }
   }
@@ -190,16 +184,15 @@ class CommandPrinter : public PrinterDevice {
     if (IsBlank(command_)) RaisePrinterFailure(PrinterFailure::Unusable());
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) RaisePrinterFailure(PrinterFailure::Unusable());
+    UniqueFd command_end(ends[0]);
+    UniqueFd our_end(ends[1]);
     pid_t pid = -1;
-    int error = ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0 ? 0 : errno;
-    if (error == 0) error = SpawnShell(command_, ends[0], pid);
-    ::close(ends[0]);
-    if (error != 0) {
-      ::close(ends[1]);
-      RaisePrinterFailure(PrinterFailure::Unusable());
-    }
-    pipe_ = ends[1];
-    child_ = {pid, OpenExitFd(pid), std::nullopt};
+    int error = ::fcntl(our_end.get(), F_SETFL, O_NONBLOCK) == 0 ? 0 : errno;
+    if (error == 0) error = SpawnShell(command_, command_end.get(), pid);
+    command_end.Reset();
+    if (error != 0) RaisePrinterFailure(PrinterFailure::Unusable());
+    pipe_ = std::move(our_end);
+    child_ = {pid, UniqueFd(OpenExitFd(pid)), std::nullopt};
   }
 
   // A command that stopped reading has usually ended; its exit status says
@@ -216,15 +209,12 @@ class CommandPrinter : public PrinterDevice {
     RaisePrinterFailure(failure);
   }
 
-  void ClosePipe() noexcept {
-    if (pipe_ >= 0) ::close(pipe_);
-    pipe_ = -1;
-  }
+  void ClosePipe() noexcept { pipe_.Reset(); }
 
   // Bytes of the job still in the pipe, not taken by the command.
   int Unread() const noexcept {
     int unread = 0;
-    if (pipe_ < 0 || ::ioctl(pipe_, FIONREAD, &unread) != 0) return 0;
+    if (!pipe_.valid() || ::ioctl(pipe_.get(), FIONREAD, &unread) != 0) return 0;
     return unread;
   }
 
@@ -238,7 +228,7 @@ class CommandPrinter : public PrinterDevice {
     for (;;) {
       if (done()) return true;
       if (clock_.Now() >= deadline) return false;
-      pollfd ended{child_.exit_fd, POLLIN, 0};
+      pollfd ended{child_.exit_fd.get(), POLLIN, 0};
       const Clock::Time until = std::min(deadline, clock_.Now() + Clock::Time(kReapSlice));
       if (heed_signals) {
         WaitUntil(clock_, {&ended, 1}, until);
@@ -248,10 +238,7 @@ class CommandPrinter : public PrinterDevice {
     }
   }
 
-  void ForgetChild() noexcept {
-    CloseExitFd(child_);
-    child_ = {};
-  }
+  void ForgetChild() noexcept { child_ = {}; }
 
   // Ends a command the program gives up on, with everything it started
   // (its process group, of which it is the leader): SIGTERM, then SIGKILL
@@ -262,24 +249,20 @@ class CommandPrinter : public PrinterDevice {
     WaitFor([this] { return HasEnded(child_); }, clock_.Now() + kEndGrace, false);
     ::kill(-child_.pid, SIGKILL);
     if (!WaitFor([this] { return Reap(child_); }, clock_.Now() + kEndGrace, false)) {
-      ended_.push_back(child_);
+      ended_.push_back(std::move(child_));
       child_ = {};
     }
     ForgetChild();
   }
 
   void ReapEnded() noexcept {
-    std::erase_if(ended_, [](Child& child) {
-      if (!Reap(child)) return false;
-      CloseExitFd(child);
-      return true;
-    });
+    std::erase_if(ended_, [](Child& child) { return Reap(child); });
   }
 
   std::string command_;
   std::chrono::milliseconds timeout_;
   Clock& clock_;
-  int pipe_ = -1;
+  UniqueFd pipe_;
   Child child_;
   std::vector<Child> ended_;  // ended, not yet reaped
 };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/os/unique_fd.h"
 #include "platform/printer/printer_devices.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
@@ -113,11 +114,13 @@ class PathPrinter : public PrinterDevice {
   // fails at the job's first step, as a printer that is not ready does.
   void Write(std::string_view bytes) override {
     step_held_ = false;
-    const bool opening = fd_ < 0;
+    const bool opening = !fd_.valid();
     if (opening) Open();
     if (!write_behind_) {
       const PrinterWait wait = device_ ? PrinterWait::kSleep : PrinterWait::kPoll;
-      if (auto failure = WriteWithDeadline(fd_, bytes, timeout_, wait, clock_)) Fail(*failure);
+      if (auto failure = WriteWithDeadline(fd_.get(), bytes, timeout_, wait, clock_)) {
+        Fail(*failure);
+      }
       return;
     }
     const bool due = held_.Take(bytes);
@@ -136,40 +139,32 @@ class PathPrinter : public PrinterDevice {
 
   void Flush() override {
     if (held_.empty()) return;
-    if (fd_ < 0) Open();
+    if (!fd_.valid()) Open();
     WriteHeld();
   }
 
   void Release() override {
     Flush();
-    if (fd_ < 0) return;
-    const int closed = ::close(fd_);
-    const int error = errno;
-    fd_ = -1;
-    if (closed < 0 && error != EINTR) RaisePrinterFailure(PrinterFailure::WriteFailed(error));
+    const int error = fd_.Close();
+    if (error != 0 && error != EINTR) RaisePrinterFailure(PrinterFailure::WriteFailed(error));
   }
 
   void Close() noexcept override {
-    if (fd_ >= 0) static_cast<void>(held_.WriteTo(fd_));
+    if (fd_.valid()) static_cast<void>(held_.WriteTo(fd_.get()));
     held_.Drop();
-    CloseDescriptor();
+    fd_.Reset();
   }
 
  private:
-  void CloseDescriptor() noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
   void WriteHeld() {
-    if (auto failure = held_.WriteTo(fd_)) Fail(*failure);
+    if (auto failure = held_.WriteTo(fd_.get())) Fail(*failure);
   }
 
   void Open() {
     fd_ = OpenDescriptor();
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !CanPrintOn(info)) {
-      CloseDescriptor();
+    if (::fstat(fd_.get(), &info) != 0 || !CanPrintOn(info)) {
+      fd_.Reset();
       RaisePrinterFailure(PrinterFailure::Unusable());
     }
     write_behind_ = NeverBlocks(info);
@@ -177,7 +172,7 @@ class PathPrinter : public PrinterDevice {
     printer_driver_ = device_ && IsPrinterDriver(info);
     // The driver reports paper out and off line as write errors instead of
     // retrying for ever; the step's deadline is kept here.
-    if (printer_driver_) ::ioctl(fd_, LPABORT, 1);
+    if (printer_driver_) ::ioctl(fd_.get(), LPABORT, 1);
   }
 
   // A device, FIFO or regular file, but neither a data file of the
@@ -186,18 +181,18 @@ class PathPrinter : public PrinterDevice {
   bool CanPrintOn(const struct stat& info) const {
     if (!(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode))) return false;
     if (IsOneOf(info, data_files_)) return false;
-    return !(S_ISCHR(info.st_mode) && IsOwnTerminal(fd_, info));
+    return !(S_ISCHR(info.st_mode) && IsOwnTerminal(fd_.get(), info));
   }
 
   // Opens without blocking: a FIFO without a reader fails at once, and a
   // device held by another program is tried again until the deadline.
-  int OpenDescriptor() const {
+  UniqueFd OpenDescriptor() const {
     int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (MayCreate(path_)) flags |= O_CREAT;
     const auto deadline = clock_.Now() + timeout_;
     for (;;) {
       const int fd = ::open(path_.c_str(), flags, 0644);
-      if (fd >= 0) return fd;
+      if (fd >= 0) return UniqueFd(fd);
       const int error = errno;
       if (error == EINTR) continue;
       if (error == EBUSY && clock_.Now() < deadline) {
@@ -210,14 +205,14 @@ class PathPrinter : public PrinterDevice {
 
   PrinterStatus ReadStatus() const {
     int status = 0;
-    if (!printer_driver_ || ::ioctl(fd_, LPGETSTATUS, &status) != 0) return std::nullopt;
+    if (!printer_driver_ || ::ioctl(fd_.get(), LPGETSTATUS, &status) != 0) return std::nullopt;
     return status;
   }
 
   // A printer device's status tells more about a failed write.
   [[noreturn]] void Fail(PrinterFailure failure) {
     if (device_) failure.status = ReadStatus();
-    CloseDescriptor();
+    fd_.Reset();
     RaisePrinterFailure(failure);
   }
 
@@ -225,7 +220,7 @@ class PathPrinter : public PrinterDevice {
   std::chrono::milliseconds timeout_;
   Clock& clock_;
   std::vector<std::string> data_files_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool device_ = false;
   bool printer_driver_ = false;
   bool write_behind_ = false;

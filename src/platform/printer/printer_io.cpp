@@ -1,7 +1,6 @@
 // Writing a step to a non-blocking descriptor under a no-progress deadline.
 #include "platform/printer/printer_io.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,21 +13,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kSleepSlice{20};
 
-// write() that reports a reader-less pipe or FIFO as EPIPE instead of
-// letting SIGPIPE end the program. The program ignores SIGPIPE from the
-// start; the printer makes sure of it once for every other user of it
-// (tests, benchmarks), rather than masking the signal around each write.
-ssize_t WriteQuietly(int fd, const char* data, std::size_t size) {
-  static const bool broken_pipe_ignored = [] {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    return ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
-  }();
-  static_cast<void>(broken_pipe_ignored);
-  return ::write(fd, data, size);
-}
-
 }  // namespace
 
 std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
@@ -37,7 +21,7 @@ std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
   auto deadline = clock.Now() + timeout;
   while (!bytes.empty()) {
     ActOnPendingSignals();
-    const ssize_t written = WriteQuietly(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       deadline = clock.Now() + timeout;

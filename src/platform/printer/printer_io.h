@@ -19,7 +19,8 @@ enum class PrinterWait { kPoll, kSleep };
 // Writes every byte to the non-blocking descriptor `fd`. Returns nothing
 // when all went out, otherwise a failed write (its errno) or no progress,
 // when no byte went out for `timeout` on `clock`. EINTR is retried; a write
-// to a pipe without a reader gives EPIPE and never raises SIGPIPE. Signals
+// to a pipe without a reader gives EPIPE, as SIGPIPE is ignored where the
+// program's signal handlers are installed (os/signals.h). Signals
 // are acted on while it waits (a termination signal ends the run).
 std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
                                                 std::chrono::milliseconds timeout, PrinterWait wait,
