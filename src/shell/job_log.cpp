@@ -2,6 +2,7 @@
 #include "shell/job_log.h"
 
 #include "platform/pdf/line_printer_model.h"
+#include "platform/text.h"
 #include "shell/printer_destination.h"
 
 namespace korvex {
@@ -89,8 +90,8 @@ std::vector<std::string> JobLog::SummaryLines() const {
 }
 
 std::string DestinationSummary(std::string_view setting) {
-  if (setting.starts_with('|')) return "sent to \"" + std::string(setting.substr(1)) + "\"";
-  return "printed to " + std::string(setting.empty() ? kDefaultPrinter : setting);
+  if (setting.starts_with('|')) return "sent to " + Quoted(setting.substr(1));
+  return "printed to " + Quoted(setting.empty() ? kDefaultPrinter : setting);
 }
 
 std::unique_ptr<PrinterDevice> WithJobLog(std::unique_ptr<PrinterDevice> device, std::string where,

@@ -34,8 +34,9 @@ class JobLog {
   std::vector<Entry> entries_;
 };
 
-// Where a KORVEX_PRINTER setting sends the jobs, as the summary says it:
-// "printed to /dev/lp0", "sent to \"lp -d office\"".
+// Where a KORVEX_PRINTER setting sends the jobs, as the summary says it,
+// the name quoted so that it cannot drive the terminal:
+// "printed to \"/dev/lp0\"", "sent to \"lp -d office\"".
 std::string DestinationSummary(std::string_view setting);
 
 // `device` with each released job reported to `log`: where it went (the

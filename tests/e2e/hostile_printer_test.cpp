@@ -121,5 +121,39 @@ TEST(HostilePrinterTest, HungSpoolerCommandIsEndedWithAllItStartedWhenTheRunEnds
   }
 }
 
+// Names from outside (the printer setting, a command) reach the terminal
+// quoted: the summary line shows every byte, and no byte of a name drives
+// the terminal.
+TEST(HostilePrinterTest, NamesWithControlCharactersAreShownQuotedAndNeverDriveTheTerminal) {
+  struct Case {
+    const char* what;
+    std::string setting;  // KORVEX_PRINTER
+    std::string shown;    // the summary line after X
+  };
+  const Case cases[] = {
+      {"colour", "\x1b[31mRED.pdf", R"(korvex: order form printed to "\x1b[31mRED.pdf" (2 pages))"},
+      {"clear screen and window title", "\x1b[2J\x1b]0;TITLE\aX.pdf",
+       R"(korvex: order form printed to "\x1b[2J\x1b]0;TITLE\x07X.pdf" (2 pages))"},
+      {"newline", "two\nlines.pdf",
+       R"(korvex: order form printed to "two\x0alines.pdf" (2 pages))"},
+      {"invalid UTF-8", "\xff\xfe.pdf",
+       R"(korvex: order form printed to "\xff\xfe.pdf" (2 pages))"},
+      {"command", "|cat > \"a b\"\x1b[2J",
+       R"(korvex: order form sent to "cat > \"a b\"\x1b[2J" (2 pages))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", c.setting));
+    ASSERT_TRUE(PrintOrderForm(session));
+    Terminal& t = session.terminal();
+    ASSERT_TRUE(ShowsMenuAgain(t)) << t.ScreenText();
+    ASSERT_TRUE(ExitFromMenu(t));
+    // A line longer than the row goes on on the next.
+    const std::string rows = t.RowText(1) + t.RowText(2) + t.RowText(3);
+    EXPECT_EQ(rows.substr(0, c.shown.size()), c.shown) << t.ScreenText();
+    EXPECT_EQ(rows.find_first_not_of(' ', c.shown.size()), std::string::npos) << t.ScreenText();
+  }
+}
+
 }  // namespace
 }  // namespace korvex::e2e

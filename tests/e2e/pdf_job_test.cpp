@@ -129,8 +129,8 @@ void PrintBothJobsToPdf(const PaperCase& paper) {
   const fs::path manual = session.folder() / "Both.pdf";
   const fs::path order_form = session.folder() / "Both-2.pdf";
   // One line per job below the last screen, which X left empty.
-  EXPECT_EQ(t.RowText(1).substr(0, 47), "korvex: manual printed to Both.pdf (24 pages)  ");
-  EXPECT_EQ(t.RowText(2).substr(0, 50), "korvex: order form printed to Both-2.pdf (2 pages)");
+  EXPECT_EQ(t.RowText(1).substr(0, 49), "korvex: manual printed to \"Both.pdf\" (24 pages)  ");
+  EXPECT_EQ(t.RowText(2).substr(0, 52), "korvex: order form printed to \"Both-2.pdf\" (2 pages)");
 
   const std::vector<std::pair<fs::path, std::string>> jobs = {{manual, ManualGolden("L")},
                                                               {order_form, OrderFormBytes("L")}};
@@ -173,7 +173,7 @@ TEST(PdfJobTest, ASecondRunNeverOverwritesTheFirstRunsFile) {
   ASSERT_TRUE(ExitFromMenu(t));
   EXPECT_EQ(session.folder().ReadFile("form.PDF"), "an earlier file");
   EXPECT_EQ(PageCount(session.folder() / "form-2.PDF"), 2);
-  EXPECT_EQ(t.RowText(1).substr(0, 50), "korvex: order form printed to form-2.PDF (2 pages)");
+  EXPECT_EQ(t.RowText(1).substr(0, 52), "korvex: order form printed to \"form-2.PDF\" (2 pages)");
 }
 
 // A manual of 300,000 lines, so its job is still under way when the test
@@ -201,9 +201,9 @@ TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   ASSERT_TRUE(ExitFromMenu(t));
-  EXPECT_NE(
-      t.RowText(1).find("korvex: manual printed to big.pdf (" + std::to_string(pages) + " pages)"),
-      std::string::npos)
+  EXPECT_NE(t.RowText(1).find("korvex: manual printed to \"big.pdf\" (" + std::to_string(pages) +
+                              " pages)"),
+            std::string::npos)
       << t.RowText(1);
 }
 
@@ -229,7 +229,7 @@ TEST(PdfJobTest, TheSummaryNamesAFilePrinterToo) {
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   ASSERT_TRUE(ExitFromMenu(t));
   EXPECT_EQ(t.RowText(1).substr(0, 50),
-            "korvex: manual printed to " + session.printer_path().string().substr(0, 24));
+            "korvex: manual printed to \"" + session.printer_path().string().substr(0, 23));
   EXPECT_NE(t.RowText(1).find("(24 pages)"), std::string::npos) << t.RowText(1);
 }
 
@@ -343,7 +343,8 @@ TEST(PdfJobTest, TheSummaryFollowsAnErrorScreenThatEndsTheRun) {
   // Row 7 is the screen's own empty last line; the summary starts where the
   // screen left the cursor.
   EXPECT_EQ(t.RowText(7), std::string(80, ' '));
-  EXPECT_EQ(t.RowText(8).substr(0, 53), "korvex: order form printed to disk/form.pdf (2 pages)");
+  EXPECT_EQ(t.RowText(8).substr(0, 55),
+            "korvex: order form printed to \"disk/form.pdf\" (2 pages)");
   EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"filler", "form.pdf"}));
 }
 

@@ -106,8 +106,8 @@ TEST_F(SpoolerJobTest, ARawQueuePrintsExactlyWhatTheRawFileDestinationPrints) {
     const std::string id = queue + "-" + std::to_string(spooler_->PrintedJobs(queue).at(0));
     const std::string summary =
         std::string(job) == "M"
-            ? "korvex: manual sent to " + queue + " as job " + id + " (24 pages)"
-            : "korvex: order form sent to " + queue + " as job " + id + " (2 pages)";
+            ? "korvex: manual sent to \"" + queue + "\" as job \"" + id + "\" (24 pages)"
+            : "korvex: order form sent to \"" + queue + "\" as job \"" + id + "\" (2 pages)";
     EXPECT_EQ(t.RowText(1).substr(0, summary.size()), summary);
   }
 }

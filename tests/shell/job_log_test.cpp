@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -43,7 +44,7 @@ TEST(JobLogTest, SaysWhereEachReleasedJobWentWithItsPages) {
   device->Release();
 
   EXPECT_EQ(log.SummaryLines(),
-            (std::vector<std::string>{"korvex: manual printed to PRINTER.OUT (2 pages)",
+            (std::vector<std::string>{"korvex: manual printed to \"PRINTER.OUT\" (2 pages)",
                                       "korvex: order form printed to form-2.pdf (1 page)"}));
 }
 
@@ -81,13 +82,18 @@ TEST(JobLogTest, PassesRetriesAndFlushesOnAndCountsARetriedStepOnce) {
   EXPECT_EQ(behind.retries, 1);
   EXPECT_EQ(behind.flushes, 1);
   EXPECT_EQ(log.SummaryLines(),
-            (std::vector<std::string>{"korvex: print job printed to PRINTER.OUT (2 pages)"}));
+            (std::vector<std::string>{"korvex: print job printed to \"PRINTER.OUT\" (2 pages)"}));
 }
 
-TEST(JobLogTest, NamesEachKindOfDestination) {
-  EXPECT_EQ(DestinationSummary(""), "printed to /dev/lp0");
-  EXPECT_EQ(DestinationSummary("/dev/usb/lp0"), "printed to /dev/usb/lp0");
-  EXPECT_EQ(DestinationSummary("|lp -d office"), "sent to \"lp -d office\"");
+TEST(JobLogTest, NamesEachKindOfDestinationQuotedForTheTerminal) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", R"(printed to "/dev/lp0")"},
+      {"/dev/usb/lp0", R"(printed to "/dev/usb/lp0")"},
+      {"|lp -d office", R"(sent to "lp -d office")"},
+      {"\x1b[31mRED.pdf", R"(printed to "\x1b[31mRED.pdf")"},
+      {"|cat >x\ny", R"(sent to "cat >x\x0ay")"},
+  };
+  for (const auto& [setting, summary] : cases) EXPECT_EQ(DestinationSummary(setting), summary);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/os/unique_fd.h"
 #include "platform/pdf/pdf_job.h"
 #include "platform/printer/printer_faults.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {
@@ -128,7 +129,7 @@ class PdfPrinter : public PrinterDevice {
       const std::string name = NumberedName(path_, n);
       const int error = LinkAs(name);
       if (error == 0) {
-        released_to_ = "printed to " + name;
+        released_to_ = "printed to " + Quoted(name);
         return;
       }
       if (error != EEXIST) RaiseOpenFailure(error);

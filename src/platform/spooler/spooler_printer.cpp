@@ -7,6 +7,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/pdf/pdf_printer.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {}  // namespace
@@ -141,7 +142,8 @@ bool SpoolerPrinter::Abort() noexcept {
 
 std::string SpoolerPrinter::ReleasedTo() const {
   if (printed_.empty()) return {};
-  return "sent to " + printed_.back().queue + " as job " + printed_.back().JobName();
+  return "sent to " + Quoted(printed_.back().queue) + " as job " +
+         Quoted(printed_.back().JobName());
 }
 
 void SpoolerPrinter::Close() noexcept {

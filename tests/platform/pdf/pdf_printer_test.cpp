@@ -65,9 +65,9 @@ TEST(PdfPrinterTest, EachJobTakesTheNextFreeNameAndNoFileIsOverwritten) {
   { std::ofstream(folder / "Jobs-2.PDF") << "someone else's file"; }
   auto device = MakePdfPrinter((folder / "Jobs.PDF").string(), Letter());
   PrintJob(*device, 2);
-  EXPECT_EQ(device->ReleasedTo(), "printed to " + (folder / "Jobs.PDF").string());
+  EXPECT_EQ(device->ReleasedTo(), "printed to \"" + (folder / "Jobs.PDF").string() + "\"");
   PrintJob(*device, 3);
-  EXPECT_EQ(device->ReleasedTo(), "printed to " + (folder / "Jobs-3.PDF").string());
+  EXPECT_EQ(device->ReleasedTo(), "printed to \"" + (folder / "Jobs-3.PDF").string() + "\"");
   // A second run starts from the name given again and finds it taken.
   auto second_run = MakePdfPrinter((folder / "Jobs.PDF").string(), Letter());
   PrintJob(*second_run, 1);

@@ -94,7 +94,7 @@ TEST_F(SpoolerPrinterTest, SendsTheDocumentWholeAsOneJobAndWaitsUntilItHasPrinte
   const SpoolerJobRecord& record = printer->printed_jobs()[0];
   EXPECT_EQ(record.title, "KORVEX manual");
   EXPECT_EQ(record.JobName(), "office-" + std::to_string(spooler_->PrintedJobs("office")[0]));
-  EXPECT_EQ(printer->ReleasedTo(), "sent to office as job " + record.JobName());
+  EXPECT_EQ(printer->ReleasedTo(), "sent to \"office\" as job \"" + record.JobName() + "\"");
   // A release with nothing written sends no job.
   printer->Release();
   EXPECT_EQ(printer->printed_jobs().size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(SpoolerPrinterTest, WithoutAPortThePrinterIsTheSpoolersDefaultDestination
   printer->Write(kPageTwo);
   printer->Release();
   EXPECT_TRUE(PrintedOnceWhole());
-  EXPECT_EQ(printer->ReleasedTo().substr(0, 25), "sent to office as job off");
+  EXPECT_EQ(printer->ReleasedTo().substr(0, 28), "sent to \"office\" as job \"off");
 }
 
 TEST_F(SpoolerPrinterTest, TheFirstStepFindsAQueueThatCannotPrint) {
