@@ -65,6 +65,11 @@ ExpectedScreen& ExpectedScreen::Put(int row, int column, std::string_view text, 
                                     int background) {
   const bool invisible = foreground == background && foreground != kAnyColour;
   for (const std::string& glyph : Glyphs(text)) {
+    // A full block shows as a blank on its colour.
+    if (glyph == kFullBlock) {
+      At(row, column++) = Expected{" ", foreground, foreground};
+      continue;
+    }
     At(row, column++) = Expected{invisible ? " " : glyph, foreground, background};
   }
   return *this;

@@ -12,6 +12,9 @@
 
 namespace korvex::e2e {
 
+// The full block, which the terminal is sent as a blank on its colour.
+inline constexpr std::string_view kFullBlock = "█";
+
 // A colour that a comparison does not look at.
 inline constexpr int kAnyColour = -100;
 
@@ -33,7 +36,8 @@ int ShownBackground(const ScreenCell& cell, Rendering rendering);
 // background colour (PC colour numbers). It starts as blanks on one
 // background; texts are put at 1-based rows and columns. A blank's
 // foreground cannot be seen and is never compared; text in the colour of
-// its background cannot be seen either and is expected as a blank.
+// its background cannot be seen either and is expected as a blank; a full
+// block is expected as a blank on its colour.
 class ExpectedScreen {
  public:
   ExpectedScreen(int background, int columns = 80, int rows = 25);

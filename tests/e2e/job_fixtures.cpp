@@ -150,8 +150,13 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
                                          int first_row, int last_row, int shift) {
   std::string differences;
   int count = 0;
-  for (const GoldenCell& want : golden.cells) {
+  for (GoldenCell want : golden.cells) {
     if (want.row < first_row || want.row > last_row) continue;
+    // A full block shows as a blank on its colour.
+    if (want.glyph == kFullBlock) {
+      want.glyph = " ";
+      want.background = want.foreground;
+    }
     const ScreenCell got = t.Cell(want.row - shift, want.column);
     const int got_foreground = ShownForeground(got, Rendering::kColours);
     const int got_background = ShownBackground(got, Rendering::kColours);

@@ -11,6 +11,8 @@
 namespace korvex {
 namespace {
 
+constexpr unsigned char kFullBlock = 0xDB;
+
 // ASCII stand-ins for every code; box-drawing codes are worked out from
 // their lines instead (BoxStandIn).
 constexpr std::string_view kStandIns =
@@ -146,8 +148,6 @@ std::string LineDrawingCandidates(unsigned char code) {
     case 0xB1:
     case 0xB2:
       return "a";
-    case 0xDB:
-      return "0";
     case 0xFE:
       return "0a";
     case 0xF8:
@@ -249,6 +249,10 @@ GlyphTable MakeGlyphTable(const GlyphOptions& options) {
     table[c] =
         options.utf8 ? Glyph{Utf8(Cp437ToUnicode(c))} : LocaleGlyph(c, options, line_drawing);
   }
+  // A full block in one colour is the same cell as a blank on that colour:
+  // drawn so, no font leaves gaps between its rows and no character set
+  // makes it a narrower bar.
+  table[kFullBlock] = Glyph{" ", false, true};
   return table;
 }
 

@@ -31,16 +31,22 @@ ScreenBuffer AllCodesScreen() {
   return screen;
 }
 
+constexpr std::uint8_t kFullBlock = 0xDB;
+
+// A full block is shown as a blank on its colour.
 MiniTerminal::Pen ExpectedPen(const Cell& cell) {
+  const int fg = cell.ch == kFullBlock ? cell.fg & 15 : cell.fg;
+  const int bg = cell.ch == kFullBlock ? cell.fg & 15 : cell.bg;
   MiniTerminal::Pen pen;
-  pen.fg = AnsiColour(cell.fg & 7) + (cell.fg & 8);
-  pen.bg = AnsiColour(cell.bg & 7);
-  pen.blink = (cell.fg & 16) != 0;
-  pen.bold = (cell.fg & 8) != 0;  // bright stands out in any theme
+  pen.fg = AnsiColour(fg & 7) + (fg & 8);
+  pen.bg = AnsiColour(bg & 7) + (bg & 8);
+  pen.blink = (fg & 16) != 0;
+  pen.bold = (fg & 8) != 0;  // bright stands out in any theme
   return pen;
 }
 
 std::string ExpectedText(const Cell& cell) {
+  if (cell.ch == kFullBlock) return " ";
   return IsInvisible(cell.fg, cell.bg) ? " " : Utf8(Cp437ToUnicode(cell.ch));
 }
 
@@ -55,7 +61,7 @@ void ExpectShows(const MiniTerminal& terminal, const ScreenBuffer& screen) {
   }
 }
 
-TEST(ScreenWriterTest, FirstUpdateClearsAndDrawsEveryCell) {
+TEST(ScreenWriterTest, FirstUpdateDrawsEveryCell) {
   ScreenWriter writer;
   MiniTerminal terminal(kRows, kColumns);
   const ScreenBuffer screen = AllCodesScreen();
@@ -250,10 +256,10 @@ TEST(TerminalGlyphsTest, BoxesAndBlocksWithoutUtf8) {
     EXPECT_EQ(ascii[c.code], c.ascii);
     EXPECT_EQ(vt100[c.code], c.vt100);
   }
-  // A set with a solid block (tmux's, GNU screen's) draws the full block
-  // with it; its half blocks are still drawn by colour.
+  // A set with a solid block (tmux's, GNU screen's) does not draw the full
+  // block: its solid block is a narrower bar. Half blocks are drawn by colour.
   const GlyphTable tmux = MakeGlyphTable({false, {}, "00" + kXtermPairs});
-  EXPECT_EQ(tmux[0xDB], (Glyph{"0", true}));
+  EXPECT_EQ(tmux[0xDB], kFilled);
   EXPECT_EQ(tmux[0xDC], (Glyph{" "}));
   EXPECT_EQ(tmux[0xDF], kFilled);
   // The locale's own characters come first where it has them.
@@ -373,8 +379,24 @@ TEST(ScreenWriterTest, ShowsOnlyTheRowsAskedFor) {
   EXPECT_EQ(terminal.at(24, 6).text, ".");  // row 25 was never drawn over row 24
 }
 
-TEST(ScreenWriterTest, BlocksWithoutAGlyphAreDrawnByTheirColour) {
+// The full block is a blank on its colour in every locale, so no font
+// stripes it; without UTF-8 the half blocks are drawn by colour too.
+TEST(ScreenWriterTest, BlocksAreDrawnByTheirColour) {
   WriterOptions options;
+  options.glyphs = MakeGlyphTable({});
+  ScreenWriter utf8_writer(options);
+  ScreenBuffer shadow;
+  shadow.at(3, 2) = Cell{0xDB, 0, 1};
+  shadow.at(5, 2) = Cell{0xDB, 12, 1};
+  shadow.at(6, 2) = Cell{0xDF, 0, 1};
+  MiniTerminal utf8(kRows, kColumns);
+  utf8.Receive(utf8_writer.Update(shadow));
+  EXPECT_EQ(utf8.at(3, 2).text, " ");
+  EXPECT_EQ(utf8.at(3, 2).pen.bg, AnsiColour(0));
+  EXPECT_EQ(utf8.at(5, 2).text, " ");
+  EXPECT_EQ(utf8.at(5, 2).pen.bg, AnsiColour(4) + 8);
+  EXPECT_EQ(utf8.at(6, 2).text, "▀");
+
   options.glyphs = MakeGlyphTable({false, {}, {}});
   ScreenWriter writer(options);
   ScreenBuffer screen;
