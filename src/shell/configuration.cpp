@@ -237,6 +237,7 @@ Configuration CheckSettings(const SettingValues& values, std::string creator) {
   config.term = TextOf(values.term);
   config.colours.no_colour = IsSet(values.no_colour);
   config.colours.colour_term = TextOf(values.colour_term);
+  config.colours.terminal_type = config.term;
   return config;
 }
 

@@ -270,9 +270,9 @@ bool ShowsGolden(const Terminal& t, const GoldenScreen& golden) {
   const std::optional<ProcessEnd> end = t.WaitForExit();
   if (!end) return ::testing::AssertionFailure() << "still running; screen:\n" << t.ScreenText();
   if (*end != ProcessEnd::Exited(status)) {
-    return ::testing::AssertionFailure() << "ended " << *end << ", not with status " << status
-                                         << "; screen:\n"
-                                         << t.ScreenText();
+    return ::testing::AssertionFailure()
+           << "ended " << *end << ", not with status " << status << "; screen:\n"
+           << t.ScreenText();
   }
   return ::testing::AssertionSuccess();
 }

@@ -143,6 +143,7 @@ TEST_F(ConfigurationTest, GoodValuesReachTheirParts) {
   values_.colours = "256";
   values_.no_colour = "1";
   values_.colour_term = "truecolor";
+  values_.term = "screen-256color";
   values_.escape_delay = "40";
   const Configuration config = CheckSettings(values_, "");
   EXPECT_EQ(config.printer, "cups:office");
@@ -154,6 +155,7 @@ TEST_F(ConfigurationTest, GoodValuesReachTheirParts) {
   EXPECT_EQ(config.colours.chosen, ColourDepth::k256);
   EXPECT_TRUE(config.colours.no_colour);
   EXPECT_EQ(config.colours.colour_term, "truecolor");
+  EXPECT_EQ(config.colours.terminal_type, "screen-256color");
   EXPECT_EQ(config.escape_delay, KeyTime(40));
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 namespace korvex {
 namespace {
@@ -23,14 +24,28 @@ std::optional<char32_t> LocaleDecode(unsigned char byte) {
   return static_cast<char32_t>(wide);
 }
 
+// GNU screen (TERM screen, screen-256color, screen.xterm-256color and the
+// like) passes COLORTERM on from the terminal around it but shows 24-bit
+// colour sequences in the default colours.
+bool DropsDirectColour(std::string_view terminal_type) {
+  return terminal_type == "screen" || terminal_type.starts_with("screen.") ||
+         terminal_type.starts_with("screen-");
+}
+
 }  // namespace
 
 ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings) {
   if (settings.no_colour) return ColourDepth::kNone;
   if (settings.chosen) return *settings.chosen;
   if (caps.colours < 8) return ColourDepth::kNone;
-  const bool direct = settings.colour_term == "truecolor" || settings.colour_term == "24bit";
-  if (direct || caps.direct_colour) return ColourDepth::kDirect;
+  if (caps.direct_colour) return ColourDepth::kDirect;
+  const bool outer_direct = settings.colour_term == "truecolor" || settings.colour_term == "24bit";
+  // COLORTERM is set by the terminal around a multiplexer; a terminal that
+  // takes 24-bit colour takes the 256-colour palette, and so does GNU screen
+  // inside it.
+  if (outer_direct) {
+    return DropsDirectColour(settings.terminal_type) ? ColourDepth::k256 : ColourDepth::kDirect;
+  }
   if (caps.colours >= 256) return ColourDepth::k256;
   return caps.colours < 16 ? ColourDepth::kEight : ColourDepth::kSixteen;
 }

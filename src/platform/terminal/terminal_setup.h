@@ -18,12 +18,17 @@ struct ColourSettings {
   // KORVEX_COLOURS: the colours chosen; nothing leaves the choice to the
   // terminal.
   std::optional<ColourDepth> chosen;
+  // TERM: the terminal that the program draws in, which may be a
+  // multiplexer inside the terminal that set COLORTERM.
+  std::string terminal_type;
 };
 
 // How to show colours on this terminal: none with NO_COLOR or on a terminal
 // of fewer than 8 colours; otherwise KORVEX_COLOURS when it is given,
-// else 24-bit colour when the terminal says it takes it, the 256-colour
-// palette when it has one, and the ANSI colours otherwise.
+// else 24-bit colour when the terminal takes it (its description has RGB
+// or Tc, or COLORTERM says so and TERM is not GNU screen, which passes
+// COLORTERM on but drops 24-bit colours: there the 256-colour palette),
+// the 256-colour palette when it has one, and the ANSI colours otherwise.
 ColourDepth DepthFor(const TerminalCaps& caps, const ColourSettings& settings);
 
 // The screen writer for this terminal and locale.

@@ -184,9 +184,12 @@ TEST_P(KeyDecoderTimeout, PartialSequenceResolvesAfterTheDelay) {
 }
 
 const TimeoutCase kTimeoutCases[] = {
-    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},      {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
-    {"esc_then_capital_o", "\x1bO", {"\x1b", "O"}},  {"truncated_csi_dropped", "\x1b[1;5", {}},
-    {"truncated_linux_f_key_dropped", "\x1b[[", {}}, {"truncated_utf8_dropped", "\xe2\x96", {}},
+    {"two_escs", "\x1b\x1b", {"\x1b", "\x1b"}},
+    {"esc_then_bracket", "\x1b[", {"\x1b", "["}},
+    {"esc_then_capital_o", "\x1bO", {"\x1b", "O"}},
+    {"truncated_csi_dropped", "\x1b[1;5", {}},
+    {"truncated_linux_f_key_dropped", "\x1b[[", {}},
+    {"truncated_utf8_dropped", "\xe2\x96", {}},
     {"unfinished_colour_answer_dropped", "\x1b]4;7;rgb:e5", {}},
 };
 

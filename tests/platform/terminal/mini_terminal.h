@@ -189,7 +189,8 @@ class MiniTerminal {
   // `count` cells from the cursor on become blanks in the current background.
   void EraseFrom(int row, int column, int count) {
     const auto first = static_cast<std::size_t>((row - 1) * columns_ + column - 1);
-    for (std::size_t at = first; at < cells_.size() && at < first + static_cast<std::size_t>(count); ++at) {
+    for (std::size_t at = first; at < cells_.size() && at < first + static_cast<std::size_t>(count);
+         ++at) {
       cells_[at] = Cell{" ", Pen{-1, pen_.bg}};
     }
   }
