@@ -41,8 +41,8 @@ void WriteUsage(std::ostream& out) {
          "\n"
       << kProgramName << " " << kVersion << " prints the " << kFamilyName << kEditionName
       << " user manual (read from MANUAL.DAT) and its\n"
-         "registration order form on your printer. It is a full-screen program for a\n"
-         "terminal of at least 80 x 25.\n"
+         "registration order form on your printer. It is a full-screen program for an\n"
+         "ANSI terminal of at least 80 x 25.\n"
          "\n"
          "Option:\n"
          "  M or /M (either case)  use the monochrome colour scheme; a terminal\n"
