@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <span>
 
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
@@ -17,53 +18,58 @@ namespace {
 constexpr int kShellCannotExecute = 126;
 constexpr int kShellNotFound = 127;
 
-bool MeansUnavailable(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return true;
-    default:
-      return false;
+// What a failed open or write of the destination raises, by errno. An
+// errno that is not listed raises a device I/O error (57); EIO on a write is
+// decided by the printer's status (WriteFailure).
+struct ErrnoFault {
+  int error;
+  int number;
+};
+
+constexpr ErrnoFault kOpenFaults[] = {
+    {ENOSPC, kOutOfPaper},        {EBUSY, kDeviceTimeout},
+    {ENOENT, kDeviceUnavailable}, {ENODEV, kDeviceUnavailable},
+    {ENXIO, kDeviceUnavailable},  {ENOTDIR, kDeviceUnavailable},
+    {ELOOP, kDeviceUnavailable},  {ENAMETOOLONG, kDeviceUnavailable},
+    {EACCES, kDeviceUnavailable}, {EPERM, kDeviceUnavailable},
+    {EROFS, kDeviceUnavailable},  {EISDIR, kDeviceUnavailable},
+};
+
+constexpr ErrnoFault kWriteFaults[] = {
+    // No room: paper out as the lp and usblp drivers report it, a full
+    // disk, a disk quota used up, a file at its size limit (ulimit -f).
+    {ENOSPC, kOutOfPaper},
+    {EDQUOT, kOutOfPaper},
+    {EFBIG, kOutOfPaper},
+    // The printer, the FIFO's reader or the spooler command went away.
+    {EPIPE, kDeviceFault},
+    // A device that disappeared during the job.
+    {ENODEV, kDeviceUnavailable},
+};
+
+int Lookup(std::span<const ErrnoFault> table, int error) {
+  for (const ErrnoFault& fault : table) {
+    if (fault.error == error) return fault.number;
   }
+  return kDeviceIoError;
 }
 
 bool PaperOut(int status) { return (status & LP_POUTPA) != 0; }
 // Selected is active high, the error line active low.
 bool OffLineOrFault(int status) { return (status & LP_PSELECD) == 0 || (status & LP_PERRORP) == 0; }
 
+// A FIFO that nobody reads cannot be opened for writing (ENXIO): the
+// reader went away, as a printer does.
 int OpenFailure(int error, bool fifo) {
   if (error == ENXIO && fifo) return kDeviceFault;
-  if (error == ENOSPC) return kOutOfPaper;
-  if (error == EBUSY) return kDeviceTimeout;
-  if (MeansUnavailable(error)) return kDeviceUnavailable;
-  return kDeviceIoError;
+  return Lookup(kOpenFaults, error);
 }
 
 int WriteFailure(int error, PrinterStatus status) {
-  switch (error) {
-    case EIO:
-      if (status && PaperOut(*status)) return kOutOfPaper;
-      if (status && OffLineOrFault(*status)) return kDeviceFault;
-      return kDeviceIoError;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kOutOfPaper;
-    case EPIPE:
-      return kDeviceFault;
-    case ENODEV:
-      return kDeviceUnavailable;
-    default:
-      return kDeviceIoError;
-  }
+  if (error != EIO) return Lookup(kWriteFaults, error);
+  if (status && PaperOut(*status)) return kOutOfPaper;
+  if (status && OffLineOrFault(*status)) return kDeviceFault;
+  return kDeviceIoError;
 }
 
 int NoProgress(PrinterStatus status) {

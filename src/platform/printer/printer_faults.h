@@ -5,33 +5,10 @@
 
 namespace korvex {
 
-// How the printer's host conditions become error numbers. This is the one
-// place that decides it; README.md ("Printer errors") shows the same table.
-//
-// | host condition                                                       | number                 |
-// |----------------------------------------------------------------------|------------------------|
-// | a write fails with ENOSPC (how the lp and usblp drivers report paper |                        |
-// | out; a full disk under a file), EDQUOT (a file over its owner's disk |                        |
-// | quota: no room, as on a full disk) or EFBIG (a file that reached the |                        |
-// | file-size limit, ulimit -f: no room, as on a full disk); the device  |                        |
-// | status shows paper out                                               | 27 Out of paper        |
-// | EIO while the device status shows off line (not selected) or a fault;|                        |
-// | EPIPE: the printer, the FIFO's reader or the spooler command went    |                        |
-// | away; a FIFO that nobody reads (ENXIO when it is opened); a spooler  |                        |
-// | command that ends successfully with part of the job left unread      | 25 Device fault        |
-// | a step that makes no progress for the timeout (30 s, or              |                        |
-// | KORVEX_PRINTER_TIMEOUT): busy printer, EAGAIN, a blocked pipe, a     |                        |
-// | device held by another program (EBUSY at open), a spooler command    |                        |
-// | that does not finish when the job is released                        | 24 Device timeout      |
-// | the destination cannot be opened: ENOENT, ENODEV, ENXIO on a device  |                        |
-// | node, ENOTDIR, ELOOP, ENAMETOOLONG, EACCES, EPERM, EROFS, EISDIR; a  |                        |
-// | missing path under /dev (after resolving links, . and ..); not a     |                        |
-// | device, FIFO or regular file; MANUAL.DAT or ERRORS.DAT under any     |                        |
-// | name; the program's own terminal; a device that disappears during a |                        |
-// | job (ENODEV); a spooler command that cannot be run (no /bin/sh, an   |                        |
-// | empty command, sh exit status 126/127)                               | 68 Device unavailable  |
-// | anything else: EIO with a clean or unreadable status, a spooler      |                        |
-// | command that exits unsuccessfully or is killed                       | 57 Device I/O error    |
+// How the printer's host conditions become error numbers: ErrorNumberFor,
+// over the tables of errno values in printer_faults.cpp, is the one place
+// that decides it. The manual page (man/korvex.1, PRINTER ERRORS) gives the
+// same table to the user; a test holds the two together.
 //
 // When a printer device times out, its status decides first: paper out
 // gives 27 and off line or a fault gives 25 (a USB printer that runs out of

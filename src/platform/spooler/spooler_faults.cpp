@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "platform/error_numbers.h"
 
@@ -12,8 +11,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kSeverityEndings = {"-report", "-warning", "-error"};
 
-// Reason keywords (without their ending) and what they stand for.
-constexpr std::array<std::pair<std::string_view, int>, 18> kReasonFailures = {{
+constexpr std::array<ReasonFault, 18> kReasonFaults = {{
     {"cups-missing-filter", kDeviceUnavailable},
     {"cups-insecure-filter", kDeviceUnavailable},
     {"media-empty", kOutOfPaper},
@@ -76,6 +74,8 @@ int StoppedPrinterFailure(const SpoolerPrinterFacts& printer) {
 
 }  // namespace
 
+std::span<const ReasonFault> ReasonFaults() { return kReasonFaults; }
+
 std::string_view ReasonKeyword(std::string_view reason) {
   for (const std::string_view ending : kSeverityEndings) {
     if (reason.size() > ending.size() && reason.ends_with(ending)) {
@@ -87,7 +87,7 @@ std::string_view ReasonKeyword(std::string_view reason) {
 
 int ReasonFailure(std::string_view reason) {
   const std::string_view keyword = ReasonKeyword(reason);
-  for (const auto& [known, number] : kReasonFailures) {
+  for (const auto& [known, number] : kReasonFaults) {
     if (known == keyword) return number;
   }
   return reason.ends_with("-error") ? kDeviceFault : 0;

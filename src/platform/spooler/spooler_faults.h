@@ -2,32 +2,16 @@
 // an error number: the one table for the spooler destination.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvex {
 
-// How the spooler's conditions become error numbers. README.md ("Printer
-// errors") shows the same table.
-//
-// | condition                                                        | number                |
-// |------------------------------------------------------------------|-----------------------|
-// | no such destination; no spooler to reach; a queue that is not    |                       |
-// | accepting jobs (also Create-Job's answer); cups-missing-filter,  |                       |
-// | cups-insecure-filter                                             | 68 Device unavailable |
-// | media-empty, media-needed                                        | 27 Out of paper       |
-// | offline, paused, media-jam, door-open, cover-open,               |                       |
-// | interlock-open, input-tray-missing, output-tray-missing,         |                       |
-// | output-area-full, marker-supply-empty, toner-empty, other, any   |                       |
-// | other "-error"; the printer stopped; our job processing-stopped; |                       |
-// | our job held for resources-are-not-ready; the connection lost    |                       |
-// | while the job is sent or watched                                 | 25 Device fault       |
-// | nothing changes for the timeout (30 s or KORVEX_PRINTER_TIMEOUT):|                       |
-// | queued behind other jobs, held, connecting-to-device, a hung     |                       |
-// | back end                                                         | 24 Device timeout     |
-// | our job aborted or cancelled by someone else; any other failed   |                       |
-// | answer to Create-Job or to sending the document                  | 57 Device I/O error   |
+// How the spooler's conditions become error numbers. The manual page
+// (man/korvex.1, PRINTER ERRORS) gives the same table to the user; a test
+// holds the reason keywords of the two together.
 //
 // Reason keywords are compared without their "-report", "-warning" or
 // "-error" ending (the spooler's own back ends report paper out as
@@ -75,6 +59,16 @@ enum class SpoolerAnswer {
   kConnectionLost,  // the connection broke during the request
   kOtherError,      // any other failed answer
 };
+
+// A reason keyword (without its ending) and the error number it stands
+// for; 0: no fault.
+struct ReasonFault {
+  std::string_view keyword;
+  int number;
+};
+// The reasons the spooler's printers give that have a meaning here. Any
+// other reason that ends in "-error" is a device fault; the rest are none.
+std::span<const ReasonFault> ReasonFaults();
 
 // A reason keyword without its "-report", "-warning" or "-error" ending.
 std::string_view ReasonKeyword(std::string_view reason);

@@ -7,8 +7,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 #include "platform/error_numbers.h"
+#include "support/printer_errors_page.h"
 
 namespace korvex {
 namespace {
@@ -97,6 +102,50 @@ TEST(PrinterFaultsTest, SpoolerCommandEnds) {
   EXPECT_TRUE(CommandSucceeded(Exited(0)));
   EXPECT_FALSE(CommandSucceeded(Exited(1)));
   EXPECT_FALSE(CommandSucceeded(Killed(SIGTERM)));
+}
+
+// The numbers `error` can raise, over the ways a destination fails with it:
+// opening a path or a FIFO, writing with each printer status.
+std::set<int> NumbersRaisedBy(int error) {
+  std::set<int> numbers;
+  for (const PrinterFailure& failure :
+       {PrinterFailure::OpenFailed(error, false), PrinterFailure::OpenFailed(error, true),
+        PrinterFailure::WriteFailed(error)}) {
+    numbers.insert(ErrorNumberFor(failure));
+    for (const int status : {kReady, kPaperOut, kOffLine, kFault}) {
+      numbers.insert(ErrorNumberFor(WithStatus(failure, status)));
+    }
+  }
+  return numbers;
+}
+
+// The manual page's table of printer errors and this one agree both ways:
+// each errno that raises something other than the catch-all device I/O
+// error is named under that number, and each errno the page names under a
+// number raises it.
+TEST(PrinterFaultsTest, ManualPageNamesEachErrnoUnderTheNumbersItRaises) {
+  const std::map<int, testing::PrinterErrorsEntry> page = testing::PrinterErrorsOfManualPage();
+  for (const int number :
+       {kOutOfPaper, kDeviceFault, kDeviceTimeout, kDeviceUnavailable, kDeviceIoError}) {
+    ASSERT_TRUE(page.contains(number)) << "man/korvex.1 has no PRINTER ERRORS entry " << number;
+  }
+  std::map<std::string, int> errno_values;
+  for (int error = 1; error < 256; ++error) {
+    if (const char* name = ::strerrorname_np(error)) errno_values.emplace(name, error);
+  }
+  for (const auto& [name, error] : errno_values) {
+    for (const int number : NumbersRaisedBy(error)) {
+      if (number == kDeviceIoError) continue;
+      EXPECT_TRUE(testing::ErrnoNamesIn(page.at(number).text).contains(name))
+          << name << " raises " << number << " but the page does not name it there";
+    }
+  }
+  for (const auto& [number, entry] : page) {
+    for (const std::string& name : testing::ErrnoNamesIn(entry.text)) {
+      EXPECT_TRUE(NumbersRaisedBy(errno_values.at(name)).contains(number))
+          << "the page names " << name << " under " << number << ", which it never raises";
+    }
+  }
 }
 
 }  // namespace

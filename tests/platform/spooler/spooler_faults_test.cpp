@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/error_numbers.h"
+#include "support/printer_errors_page.h"
 
 namespace korvex {
 namespace {
@@ -159,6 +163,24 @@ TEST(SpoolerFaultsTest, JudgingTheJobWhileItPrints) {
     EXPECT_EQ(verdict.done, c.verdict.done) << c.what;
     EXPECT_EQ(verdict.failure, c.verdict.failure) << c.what;
     EXPECT_EQ(verdict.lost, c.verdict.lost) << c.what;
+  }
+}
+
+// The manual page's table of printer errors and the table of reasons agree
+// both ways: each reason is set in bold under the number it raises (those
+// that are no fault after the entries), and each keyword the page sets in
+// bold raises the number it is listed under.
+TEST(SpoolerFaultsTest, ManualPageListsEachReasonUnderTheNumberItRaises) {
+  std::map<int, testing::PrinterErrorsEntry> page = testing::PrinterErrorsOfManualPage();
+  for (const ReasonFault& fault : ReasonFaults()) {
+    EXPECT_TRUE(page[fault.number].bold_keywords.contains(std::string(fault.keyword)))
+        << fault.keyword << " raises " << fault.number << " but the page does not list it there";
+  }
+  for (const auto& [number, entry] : page) {
+    for (const std::string& keyword : entry.bold_keywords) {
+      EXPECT_EQ(ReasonFailure(keyword), number)
+          << "the page lists " << keyword << " under " << number;
+    }
   }
 }
 
