@@ -38,7 +38,26 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// The box-drawing characters from 0xB3 to 0xDA as "UDLR" digits: the
+// weight of the line towards each side, as the characters' Unicode names
+// give them (0xB8, "down single and left double", is "0120").
+constexpr std::array<std::string_view, 40> kBoxArms = {
+    "1100", "1110", "1120", "2210", "0210", "0120", "2220", "2200",  // B3-BA
+    "0220", "2020", "2010", "1020", "0110", "1001", "1011", "0111",  // BB-C2
+    "1101", "0011", "1111", "1102", "2201", "2002", "0202", "2022",  // C3-CA
+    "0222", "2202", "0022", "2222", "1022", "2011", "0122", "0211",  // CB-D2
+    "2001", "1002", "0102", "0201", "2211", "1122", "1010", "0101",  // D3-DA
+};
+constexpr std::uint8_t kFirstBox = 0xB3;
+constexpr std::uint8_t kLastBox = 0xDA;
+
 }  // namespace
+
+std::optional<BoxArms> BoxArmsOf(std::uint8_t code) {
+  if (code < kFirstBox || code > kLastBox) return std::nullopt;
+  const std::string_view digits = kBoxArms[code - kFirstBox];
+  return BoxArms{digits[0] - '0', digits[1] - '0', digits[2] - '0', digits[3] - '0'};
+}
 
 char32_t Cp437ToUnicode(std::uint8_t code) {
   if (code < 32) return kLow[code];
@@ -77,22 +96,44 @@ std::string Utf8(char32_t cp) {
   return out;
 }
 
+std::optional<Utf8Character> DecodeUtf8(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return Utf8Character{lead, 1};
+  std::size_t length = 0;
+  char32_t code_point = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code_point = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code_point = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code_point = lead & 0x07u;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80) return std::nullopt;
+    code_point = (code_point << 6) | (byte(i) & 0x3Fu);
+  }
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool valid = code_point >= kShortest[length] && code_point <= 0x10FFFF &&
+                     !(code_point >= 0xD800 && code_point <= 0xDFFF);
+  if (!valid) return std::nullopt;
+  return Utf8Character{code_point, length};
+}
+
 std::string Utf8ToCp437(std::string_view text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t cp = length == 1   ? lead
-                  : length == 2 ? (lead & 0x1F)
-                  : length == 3 ? (lead & 0x0F)
-                                : (lead & 0x07);
-    for (int k = 1; k < length && i + k < text.size(); ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    const auto code = UnicodeToCp437(cp);
+  while (!text.empty()) {
+    const std::optional<Utf8Character> character = DecodeUtf8(text);
+    const auto code = character ? UnicodeToCp437(character->code_point) : std::nullopt;
     out += code ? static_cast<char>(*code) : '?';
+    text.remove_prefix(character ? character->length : 1);
   }
   return out;
 }

@@ -1,40 +1,23 @@
 // Upper-casing, trimming, number texts and quoting outside text.
 #include "platform/text.h"
 
+#include <optional>
+
+#include "platform/cp437.h"
+
 namespace korvex {
 namespace {
 
 // The length of the UTF-8 sequence of a printable character at the start
 // of `text`: 1 for printable ASCII, 2 to 4 for a well-formed sequence of a
-// code point from U+00A0 on (not a C1 control, a surrogate or beyond
-// U+10FFFF); 0 when the first byte does not start one.
+// code point from U+00A0 on (not a C1 control); 0 when the text does not
+// start with one.
 std::size_t PrintableLength(std::string_view text) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead >= 0x20 && lead < 0x7f) return 1;
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    code_point = lead & 0x1fu;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    code_point = lead & 0x0fu;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    code_point = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xc0u) != 0x80) return 0;
-    code_point = (code_point << 6) | (byte(i) & 0x3fu);
-  }
-  const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool valid = code_point >= shortest[length] && code_point <= 0x10ffff &&
-                     !(code_point >= 0xd800 && code_point <= 0xdfff);
-  return valid && code_point >= 0xa0 ? length : 0;
+  const std::optional<Utf8Character> character = DecodeUtf8(text);
+  if (!character) return 0;
+  const char32_t code_point = character->code_point;
+  const bool printable = (code_point >= 0x20 && code_point < 0x7F) || code_point >= 0xA0;
+  return printable ? character->length : 0;
 }
 
 // One byte that is not printable, as \xHH.

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
+#include <optional>
 
+#include "platform/cp437.h"
 #include "platform/pdf/line_printer_model.h"
 
 namespace korvex {
@@ -23,23 +24,6 @@ constexpr double kCentreY = kCellHeight / 2;
 constexpr double kHalf = kWeight / 2;
 constexpr double kOffset = kDoubleOffset;
 
-// The arms of a box-drawing character: up, down, left, right, each 0
-// (none), 1 (single) or 2 (double).
-struct Arms {
-  int up, down, left, right;
-};
-
-// Code page 437 from 0xB3 to 0xDA; "UDLR" digits, "-" for characters that
-// are not line drawing (the shades come before, the blocks after).
-constexpr std::array<std::string_view, 40> kBoxArms = {
-    "1100", "1110", "1120", "2210", "0210", "0120", "2220", "2200",  // B3-BA
-    "0220", "2020", "2010", "1020", "0110", "1001", "1011", "0111",  // BB-C2
-    "1101", "0011", "1111", "1102", "2201", "2002", "0202", "2022",  // C3-CA
-    "0222", "2202", "0022", "2222", "1022", "2011", "0122", "0211",  // CB-D2
-    "2001", "1002", "0102", "0201", "2211", "1122", "1010", "0101",  // D3-DA
-};
-constexpr std::uint8_t kFirstBox = 0xB3;
-constexpr std::uint8_t kLastBox = 0xDA;
 constexpr std::uint8_t kLightShade = 0xB0;
 constexpr std::uint8_t kDarkShade = 0xB2;
 constexpr std::uint8_t kFullBlock = 0xDB;
@@ -47,11 +31,6 @@ constexpr std::uint8_t kLowerHalf = 0xDC;
 constexpr std::uint8_t kLeftHalf = 0xDD;
 constexpr std::uint8_t kRightHalf = 0xDE;
 constexpr std::uint8_t kUpperHalf = 0xDF;
-
-Arms ArmsOf(std::uint8_t code) {
-  const std::string_view digits = kBoxArms[code - kFirstBox];
-  return {digits[0] - '0', digits[1] - '0', digits[2] - '0', digits[3] - '0'};
-}
 
 // How far past the centre line a single arm reaches to meet the lines
 // across it: the centre, the near line of a double line that goes on
@@ -71,7 +50,7 @@ double DoubleReach(int near, int far) {
   return kHalf;
 }
 
-void AddHorizontalArms(const Arms& arms, std::vector<CellRect>& rects) {
+void AddHorizontalArms(const BoxArms& arms, std::vector<CellRect>& rects) {
   auto bar = [&](double from, double to, double y) {
     rects.push_back({from, y - kHalf, to - from, kWeight});
   };
@@ -89,7 +68,7 @@ void AddHorizontalArms(const Arms& arms, std::vector<CellRect>& rects) {
   }
 }
 
-void AddVerticalArms(const Arms& arms, std::vector<CellRect>& rects) {
+void AddVerticalArms(const BoxArms& arms, std::vector<CellRect>& rects) {
   auto bar = [&](double from, double to, double x) {
     rects.push_back({x - kHalf, from, kWeight, to - from});
   };
@@ -124,10 +103,9 @@ CellShape ShapeOf(std::uint8_t code) {
     // Light, medium and dark shade: a quarter, half and three quarters ink.
     shape.grey = 1.0 - (code - kLightShade + 1) / 4.0;
     shape.rects.push_back({0, 0, kCellWidth, kCellHeight});
-  } else if (code >= kFirstBox && code <= kLastBox) {
-    const Arms arms = ArmsOf(code);
-    AddHorizontalArms(arms, shape.rects);
-    AddVerticalArms(arms, shape.rects);
+  } else if (const std::optional<BoxArms> arms = BoxArmsOf(code)) {
+    AddHorizontalArms(*arms, shape.rects);
+    AddVerticalArms(*arms, shape.rects);
   } else if (code == kFullBlock) {
     shape.rects.push_back({0, 0, kCellWidth, kCellHeight});
   } else if (code == kLowerHalf) {

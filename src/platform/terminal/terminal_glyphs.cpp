@@ -40,62 +40,20 @@ constexpr std::string_view kStandIns =
     "o..vn2# ";
 static_assert(kStandIns.size() == 256);
 
-// The lines of a box-drawing character: which sides it reaches.
+// The sides a box-drawing character's lines reach, and whether its line
+// across is double (a stand-in then shows "=").
 enum Side : unsigned { kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kDouble = 16 };
 
-struct BoxLines {
-  unsigned char code;
-  unsigned sides;
-};
-
-constexpr BoxLines kBoxes[] = {
-    {0xB3, kUp | kDown},
-    {0xB4, kUp | kDown | kLeft},
-    {0xB5, kUp | kDown | kLeft | kDouble},
-    {0xB6, kUp | kDown | kLeft},
-    {0xB7, kDown | kLeft},
-    {0xB8, kDown | kLeft},
-    {0xB9, kUp | kDown | kLeft},
-    {0xBA, kUp | kDown},
-    {0xBB, kDown | kLeft},
-    {0xBC, kUp | kLeft},
-    {0xBD, kUp | kLeft},
-    {0xBE, kUp | kLeft},
-    {0xBF, kDown | kLeft},
-    {0xC0, kUp | kRight},
-    {0xC1, kUp | kLeft | kRight},
-    {0xC2, kDown | kLeft | kRight},
-    {0xC3, kUp | kDown | kRight},
-    {0xC4, kLeft | kRight},
-    {0xC5, kUp | kDown | kLeft | kRight},
-    {0xC6, kUp | kDown | kRight | kDouble},
-    {0xC7, kUp | kDown | kRight},
-    {0xC8, kUp | kRight},
-    {0xC9, kDown | kRight},
-    {0xCA, kUp | kLeft | kRight | kDouble},
-    {0xCB, kDown | kLeft | kRight | kDouble},
-    {0xCC, kUp | kDown | kRight},
-    {0xCD, kLeft | kRight | kDouble},
-    {0xCE, kUp | kDown | kLeft | kRight | kDouble},
-    {0xCF, kUp | kLeft | kRight | kDouble},
-    {0xD0, kUp | kLeft | kRight},
-    {0xD1, kDown | kLeft | kRight | kDouble},
-    {0xD2, kDown | kLeft | kRight},
-    {0xD3, kUp | kRight},
-    {0xD4, kUp | kRight},
-    {0xD5, kDown | kRight},
-    {0xD6, kDown | kRight},
-    {0xD7, kUp | kDown | kLeft | kRight},
-    {0xD8, kUp | kDown | kLeft | kRight | kDouble},
-    {0xD9, kUp | kLeft},
-    {0xDA, kDown | kRight},
-};
-
 std::optional<unsigned> BoxSides(unsigned char code) {
-  for (const BoxLines& box : kBoxes) {
-    if (box.code == code) return box.sides;
-  }
-  return std::nullopt;
+  const std::optional<BoxArms> arms = BoxArmsOf(code);
+  if (!arms) return std::nullopt;
+  unsigned sides = 0;
+  if (arms->up != 0) sides |= kUp;
+  if (arms->down != 0) sides |= kDown;
+  if (arms->left != 0) sides |= kLeft;
+  if (arms->right != 0) sides |= kRight;
+  if (arms->left == 2 || arms->right == 2) sides |= kDouble;
+  return sides;
 }
 
 // The VT100 line-drawing character with the same lines.
