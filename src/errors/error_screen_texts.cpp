@@ -3,7 +3,7 @@
 #include <string>
 
 #include "errors/error_screens.h"
-#include "app/product.h"
+#include "product/product.h"
 
 namespace korvex {
 namespace {

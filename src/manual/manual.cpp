@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/product.h"
 #include "app/program.h"
+#include "product/product.h"
 // The job arms its own error handlers, which in turn know the job's file
 // and redraw its panel: manual and errors need each other here.
 #include "errors/handlers.h"

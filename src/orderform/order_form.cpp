@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "app/product.h"
 #include "app/program.h"
 #include "errors/handlers.h"
 #include "orderform/order_form_text.h"
 #include "printjob/print_progress.h"
 #include "printjob/setup_screen.h"
+#include "product/product.h"
 
 namespace korvex {
 namespace {

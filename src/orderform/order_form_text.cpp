@@ -1,8 +1,8 @@
 // The order form's text: both pages, line by line, blanks counted.
 #include "orderform/order_form_text.h"
 
-#include "app/product.h"
 #include "printjob/mailing_address.h"
+#include "product/product.h"
 
 namespace korvex {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/product.h"
 #include "app/settings.h"
+#include "product/product.h"
 
 namespace korvex {
 namespace {

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "app/product.h"
 #include "app/program.h"
 #include "errors/error_names.h"
 #include "platform/console.h"
@@ -27,6 +26,7 @@
 #include "platform/terminal/terminal_setup.h"
 #include "platform/text.h"
 #include "printjob/manual_file.h"
+#include "product/product.h"
 #include "shell/configuration.h"
 #include "shell/info_options.h"
 #include "shell/job_log.h"
