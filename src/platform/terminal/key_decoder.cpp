@@ -239,18 +239,22 @@ KeyDecoder::Step KeyDecoder::DecodeHighByte(std::string_view bytes, bool final) 
     const auto code_point = options_.single_byte ? options_.single_byte(lead) : std::nullopt;
     return {false, 1, code_point ? CharacterKey(*code_point) : std::string()};
   }
+  // The sequence is awaited whole, and a broken one dropped up to the byte
+  // that broke it; a whole one is read by the one UTF-8 decoder, which
+  // also refuses overlong forms.
   const int length = Utf8Length(lead);
   if (length == 0) return {false, 1, {}};
-  char32_t code_point = lead & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
     if (static_cast<std::size_t>(k) >= bytes.size()) {
       return final ? Step{false, bytes.size(), {}} : Step{true, 0, {}};
     }
-    const auto b = static_cast<unsigned char>(bytes[k]);
-    if (!IsContinuation(b)) return {false, static_cast<std::size_t>(k), {}};
-    code_point = (code_point << 6) | (b & 0x3F);
+    if (!IsContinuation(static_cast<unsigned char>(bytes[k]))) {
+      return {false, static_cast<std::size_t>(k), {}};
+    }
   }
-  return {false, static_cast<std::size_t>(length), CharacterKey(code_point)};
+  const auto character = DecodeUtf8(bytes.substr(0, static_cast<std::size_t>(length)));
+  return {false, static_cast<std::size_t>(length),
+          character ? CharacterKey(character->code_point) : std::string()};
 }
 
 std::optional<int> KeyDecoder::Lookup(std::string_view bytes) const {

@@ -108,6 +108,11 @@ const Case kCases[] = {
      "\xc0\x9b"
      "a",
      {"a"}},
+    // An overlong form of a character that has a glyph is no character.
+    {"overlong_accented_dropped",
+     "\xe0\x83\xa9"
+     "a",
+     {"a"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyDecoderTable, ::testing::ValuesIn(kCases),
