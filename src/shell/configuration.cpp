@@ -16,6 +16,7 @@
 
 #include "app/settings.h"
 #include "platform/pdf/pdf_printer.h"
+#include "platform/spooler/ipp_client.h"
 #include "platform/text.h"
 
 namespace korvex {
@@ -213,6 +214,10 @@ std::optional<std::string> ParseSourceDate(std::string_view value) {
 Configuration CheckSettings(const SettingValues& values, std::string creator) {
   Configuration config;
   config.printer = TextOf(values.printer);
+  if (NamesIppPrinter(config.printer) && !ParseIppAddress(config.printer)) {
+    Refuse(SettingIs("KORVEX_PRINTER", config.printer), "is not accepted",
+           "a network printer is ipp://HOST[:PORT]/PATH or ipps://HOST[:PORT]/PATH");
+  }
   DestinationSetup& destination = config.destination;
   destination.timeout =
       Checked("KORVEX_PRINTER_TIMEOUT", values.printer_timeout, ParsePrinterTimeout,

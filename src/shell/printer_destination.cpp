@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pdf/pdf_printer.h"
+#include "platform/spooler/ipp_printer.h"
 #include "platform/spooler/spooler_printer.h"
 
 namespace korvex {
@@ -114,6 +115,15 @@ std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
   if (setting.starts_with(kSpoolerPrefix)) {
     return MakeSpoolerPrinter(std::string(setting.substr(kSpoolerPrefix.size())), setup.timeout,
                               setup.spool, clock);
+  }
+  if (NamesIppPrinter(setting)) {
+    // The address was checked at start; one without a host reaches no
+    // printer (68).
+    IppAddress unreachable;
+    unreachable.uri = setting;
+    IppAddress address = ParseIppAddress(setting).value_or(unreachable);
+    return MakeIppPrinter(std::move(address), setup.timeout, setup.spool.pdf,
+                          setup.spool.temporary_folder, clock);
   }
   if (setting.starts_with('|')) {
     return MakeCommandPrinter(std::string(setting.substr(1)), setup.timeout, clock);

@@ -1,0 +1,260 @@
+// The network printer destination's job flow: the printer's description,
+// the document in the format it takes, send at release, the watch until
+// the job has printed, retry, abort and cancel.
+#include "platform/spooler/ipp_printer.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/error_numbers.h"
+
+namespace korvex {
+namespace {
+
+bool Takes(const IppPrinterDescription& description, std::string_view format) {
+  return std::find(description.formats.begin(), description.formats.end(), format) !=
+         description.formats.end();
+}
+
+// The first of the printer's papers that is a size.
+std::string PaperOf(const IppPrinterDescription& description) {
+  if (PaperOfMedia(description.media_default)) return description.media_default;
+  for (const std::string& media : description.media_ready) {
+    if (PaperOfMedia(media)) return media;
+  }
+  return {};
+}
+
+// A document told to the printer under another format name.
+class Renamed : public SpoolDocument {
+ public:
+  Renamed(std::unique_ptr<SpoolDocument> document, std::string format)
+      : document_(std::move(document)), format_(std::move(format)) {}
+  std::string_view format() const override { return format_; }
+  void Add(std::string_view bytes) override { document_->Add(bytes); }
+  void Finish() override { document_->Finish(); }
+  int descriptor() const override { return document_->descriptor(); }
+  std::int64_t size() const override { return document_->size(); }
+
+ private:
+  std::unique_ptr<SpoolDocument> document_;
+  std::string format_;
+};
+
+}  // namespace
+
+IppDocumentChoice ChooseIppDocument(const IppPrinterDescription& description) {
+  IppDocumentChoice choice;
+  choice.media = PaperOf(description);
+  if (Takes(description, "application/pdf")) {
+    choice.format = IppFormat::kPdf;
+    return choice;
+  }
+  if (Takes(description, "image/pwg-raster") && !description.raster_resolutions.empty()) {
+    for (const char* type : kRasterTypes) {
+      if (std::find(description.raster_types.begin(), description.raster_types.end(), type) !=
+          description.raster_types.end()) {
+        choice.format = IppFormat::kRaster;
+        choice.raster.type = type;
+        choice.raster.dpi = *std::min_element(description.raster_resolutions.begin(),
+                                              description.raster_resolutions.end());
+        return choice;
+      }
+    }
+  }
+  choice.format = IppFormat::kRaw;
+  return choice;
+}
+
+std::string_view FormatName(IppFormat format) {
+  switch (format) {
+    case IppFormat::kPdf:
+      return "PDF";
+    case IppFormat::kRaster:
+      return "PWG raster";
+    case IppFormat::kRaw:
+      return "raw";
+  }
+  return "raw";
+}
+
+IppPrinter::IppPrinter(IppAddress address, std::chrono::milliseconds timeout,
+                       DocumentMaker make_document, Clock& clock)
+    : client_(std::move(address), timeout, clock),
+      timeout_(timeout),
+      clock_(clock),
+      make_document_(std::move(make_document)) {}
+
+IppPrinter::~IppPrinter() { Close(); }
+
+void IppPrinter::Write(std::string_view bytes) {
+  if (!document_) Open();
+  document_->Add(bytes);
+}
+
+// The job's first step: the printer must answer and be able to print
+// before anything is collected; what it says chooses the document.
+void IppPrinter::Open() {
+  IppPrinterDescription description;
+  if (const SpoolerAnswer answer = client_.Describe(description); answer != SpoolerAnswer::kOk) {
+    client_.Disconnect();
+    if (client_.timed_out()) RaiseError(kDeviceTimeout);
+    FailAnswer(answer == SpoolerAnswer::kConnectionLost ? SpoolerAnswer::kUnreachable : answer);
+  }
+  if (const int number = QueueCheckFailure(description.facts); number != 0) RaiseError(number);
+  choice_ = ChooseIppDocument(description);
+  create_job_ = description.create_job;
+  document_ = make_document_(choice_);
+  aborted_ = false;
+}
+
+void IppPrinter::Release() {
+  if (!document_ && job_id_ == 0) return;  // nothing was printed
+  if (job_id_ == 0) Send();
+  Watch();
+}
+
+// Creates the job and sends the document whole. A job left behind by a
+// send that broke off is cancelled first, so the document prints once.
+void IppPrinter::Send() {
+  document_->Finish();
+  if (orphan_ != 0) {
+    client_.CancelJob(orphan_);
+    orphan_ = 0;
+  }
+  int job_id = 0;
+  SpoolerAnswer answer = SpoolerAnswer::kOk;
+  if (create_job_) {
+    answer = client_.CreateJob(title_, job_id);
+    if (answer == SpoolerAnswer::kOk) answer = client_.SendDocument(job_id, *document_);
+  } else {
+    answer = client_.PrintJob(title_, *document_, job_id);
+  }
+  if (answer == SpoolerAnswer::kOk) {
+    job_id_ = job_id;
+    return;
+  }
+  const bool timed_out = client_.timed_out();
+  if (answer == SpoolerAnswer::kConnectionLost || timed_out) {
+    orphan_ = job_id;
+    client_.Disconnect();
+  } else {
+    client_.CancelJob(job_id);
+  }
+  if (timed_out) RaiseError(kDeviceTimeout);
+  FailAnswer(answer);
+}
+
+// Looks at the job and the printer until the job has printed. A fault is
+// raised with the job kept, so a retry goes on watching it; the timeout
+// counts from the last change seen.
+void IppPrinter::Watch() {
+  std::optional<std::pair<SpoolerJobFacts, SpoolerPrinterFacts>> last_seen;
+  auto last_change = clock_.Now();
+  for (;;) {
+    const auto hook_start = clock_.Now();
+    if (wait_hook_) wait_hook_();
+    if (aborted_) return;
+    last_change += clock_.Now() - hook_start;
+
+    SpoolerJobFacts job;
+    SpoolerPrinterFacts printer;
+    SpoolerAnswer answer = client_.ReadJob(job_id_, job);
+    if (answer == SpoolerAnswer::kOk) answer = client_.ReadPrinter(printer);
+    if (answer == SpoolerAnswer::kNotFound) {
+      // The printer no longer knows the job (it was restarted): the job is
+      // sent again whole.
+      job_id_ = 0;
+      Send();
+      last_seen.reset();
+      continue;
+    }
+    if (answer != SpoolerAnswer::kOk) {
+      client_.Disconnect();
+      RaiseError(client_.timed_out() ? kDeviceTimeout : kDeviceFault);
+    }
+    const JobVerdict verdict = JudgeJob(job, printer);
+    if (verdict.done) return Finished();
+    if (verdict.lost) {
+      orphan_ = job_id_;
+      job_id_ = 0;
+    }
+    if (verdict.failure != 0) RaiseError(verdict.failure);
+
+    const auto now = clock_.Now();
+    if (!last_seen || last_seen->first != job || last_seen->second != printer) {
+      last_seen.emplace(job, printer);
+      last_change = now;
+    }
+    if (now - last_change >= timeout_) RaiseError(kDeviceTimeout);
+    const Clock::Time next = now + std::chrono::nanoseconds(kWatchInterval);
+    WaitUntil(clock_, {}, std::min(next, last_change + std::chrono::nanoseconds(timeout_)));
+  }
+}
+
+void IppPrinter::Finished() {
+  released_to_ = "sent to " + client_.address().uri + " as job " + std::to_string(job_id_) + " (" +
+                 std::string(FormatName(choice_.format)) + ")";
+  job_id_ = 0;
+  document_.reset();
+}
+
+bool IppPrinter::Abort() noexcept {
+  if (job_id_ != 0) client_.CancelJob(job_id_);
+  job_id_ = 0;
+  Discard();
+  aborted_ = true;
+  return false;
+}
+
+void IppPrinter::Close() noexcept {
+  if (job_id_ != 0) client_.CancelJob(job_id_);
+  job_id_ = 0;
+  Discard();
+  client_.Disconnect();
+}
+
+void IppPrinter::Discard() noexcept {
+  if (orphan_ != 0) client_.CancelJob(orphan_);
+  orphan_ = 0;
+  document_.reset();
+}
+
+void IppPrinter::FailAnswer(SpoolerAnswer answer) { RaiseError(AnswerFailure(answer)); }
+
+IppPrinter::DocumentMaker IppDocumentMaker(PdfSetup pdf, std::string temporary_folder) {
+  return [pdf = std::move(pdf), folder = std::move(temporary_folder)](
+             const IppDocumentChoice& choice) mutable -> std::unique_ptr<SpoolDocument> {
+    if (choice.format == IppFormat::kRaw) {
+      return std::make_unique<Renamed>(MakeRawDocument(folder), "application/octet-stream");
+    }
+    // The default font is found once, at the first job that draws pages.
+    if (!pdf.font) {
+      try {
+        pdf.font = std::make_shared<const PrinterFont>(nullptr);
+      } catch (const std::runtime_error&) {
+        RaiseError(kDeviceUnavailable);
+      }
+    }
+    const PaperSize paper = PaperOfMedia(choice.media).value_or(pdf.paper);
+    if (choice.format == IppFormat::kPdf) {
+      return MakePdfDocument(*pdf.font, paper, PdfMetadata{pdf.creator, pdf.creation_date}, folder);
+    }
+    try {
+      return MakeRasterDocument(*pdf.font, paper, choice.raster, folder);
+    } catch (const std::runtime_error&) {
+      RaiseError(kDeviceUnavailable);
+    }
+  };
+}
+
+std::unique_ptr<PrinterDevice> MakeIppPrinter(IppAddress address, std::chrono::milliseconds timeout,
+                                              PdfSetup pdf, std::string temporary_folder,
+                                              Clock& clock) {
+  return std::make_unique<IppPrinter>(std::move(address), timeout,
+                                      IppDocumentMaker(std::move(pdf), std::move(temporary_folder)),
+                                      clock);
+}
+
+}  // namespace korvex

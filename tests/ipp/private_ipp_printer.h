@@ -1,0 +1,90 @@
+// The tests' own network printer: an IPP Everywhere printer simulator
+// (ippeveprinter) on 127.0.0.1, with the private message bus and DNS-SD
+// daemon it needs, all started and stopped by the tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvex::testing {
+
+// A private dbus-daemon (a system bus on a socket of its own) and an
+// avahi-daemon restricted to the loopback interface that uses it. The
+// avahi-daemon runs in a mount namespace of its own, with a private /run,
+// so it never meets the machine's daemon nor another test's. Both are
+// stopped by their process ids when the object goes.
+class PrivateDnsSd {
+ public:
+  explicit PrivateDnsSd(std::filesystem::path folder);
+  ~PrivateDnsSd();
+  PrivateDnsSd(const PrivateDnsSd&) = delete;
+  PrivateDnsSd& operator=(const PrivateDnsSd&) = delete;
+
+  // True when the programs are installed; tests skip without them.
+  static bool Available();
+  bool started() const { return avahi_pid_ > 0; }
+  // The value of DBUS_SYSTEM_BUS_ADDRESS that reaches the private bus.
+  std::string bus_address() const { return "unix:path=" + (folder_ / "bus.sock").string(); }
+  std::string LogTail() const;
+
+ private:
+  void Stop();
+  std::filesystem::path folder_;
+  pid_t bus_pid_ = -1;
+  pid_t avahi_pid_ = -1;
+};
+
+// One ippeveprinter on a free port of 127.0.0.1, registered on the
+// private DNS-SD daemon. Each document it prints goes through a command
+// that keeps the document and does what the test set with SetPrinter:
+// "print" prints at once; any other word is a printer-state-reason
+// ("media-jam-error", "media-empty-error") reported while the document
+// waits, until the printer is set to "print" again; "hang" waits without
+// a word.
+//
+//   PrivateDnsSd dns_sd(folder);
+//   PrivateIppPrinter printer(dns_sd, folder, "office", {"application/pdf"});
+//   ... print to printer.uri() ...
+//   EXPECT_EQ(printer.KeptDocuments().size(), 1);
+class PrivateIppPrinter {
+ public:
+  // `formats` are the document formats besides application/octet-stream,
+  // which the printer always takes.
+  PrivateIppPrinter(const PrivateDnsSd& dns_sd, std::filesystem::path folder, std::string name,
+                    std::vector<std::string> formats, std::string model = "Korvex Test Printer");
+  ~PrivateIppPrinter();
+  PrivateIppPrinter(const PrivateIppPrinter&) = delete;
+  PrivateIppPrinter& operator=(const PrivateIppPrinter&) = delete;
+
+  static bool Available();
+  static std::filesystem::path DefaultParent();
+  bool started() const { return pid_ > 0; }
+  int port() const { return port_; }
+  // ipp://127.0.0.1:PORT/ipp/print
+  std::string uri() const;
+
+  void SetPrinter(std::string_view mode);
+  // The documents the printer has printed, in order, as file paths.
+  std::vector<std::filesystem::path> KeptDocuments() const;
+  bool WaitForKeptDocuments(std::size_t count, double seconds = 10) const;
+  // The printer's output, for a failing test's message.
+  std::string LogTail() const;
+
+ private:
+  void Stop();
+  std::filesystem::path folder_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// A fresh folder under `parent`; empty when it cannot be made.
+std::filesystem::path MakeRigFolder(const std::filesystem::path& parent, std::string_view stem);
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment.
+int FreePort();
+
+}  // namespace korvex::testing
