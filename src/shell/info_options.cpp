@@ -61,6 +61,9 @@ void WriteUsage(std::ostream& out) {
          "  NAME.pdf        one PDF file per document (NAME-2.pdf and so on when taken)\n"
          "  |command        piped to /bin/sh -c command\n"
          "  cups:QUEUE      the print spooler's queue QUEUE; cups: its default\n"
+         "  ipp://HOST[:PORT]/PATH, ipps://...\n"
+         "                  a network printer (IPP Everywhere) without a spooler: PDF,\n"
+         "                  PWG raster or raw bytes, as the printer takes them\n"
          "\n"
          "Settings (environment variables):\n";
   for (const Setting& setting : kSettings) WriteSetting(out, setting);

@@ -2,6 +2,7 @@
 #include "private_ipp_printer.h"
 
 #include <arpa/inet.h>
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -352,5 +353,75 @@ bool PrivateIppPrinter::WaitForKeptDocuments(std::size_t count, double seconds) 
 }
 
 std::string PrivateIppPrinter::LogTail() const { return Tail(folder_ / "printer.log", 40); }
+
+namespace {
+
+// The states of the printer's jobs of `which` ("all", "not-completed"), by
+// job id.
+std::vector<std::pair<int, int>> JobStates(int port, const char* which) {
+  std::vector<std::pair<int, int>> states;
+  http_t* http = httpConnect2("127.0.0.1", port, nullptr, AF_INET, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                              5000, nullptr);
+  if (http == nullptr) return states;
+  const std::string uri = "ipp://127.0.0.1:" + std::to_string(port) + "/ipp/print";
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, which);
+  const char* wanted[] = {"job-id", "job-state"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                wanted);
+  ipp_t* response = cupsDoRequest(http, request, "/ipp/print");
+  int id = 0;
+  for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute != nullptr;
+       attribute = ippNextAttribute(response)) {
+    const char* name = ippGetName(attribute);
+    if (name == nullptr) continue;
+    if (std::strcmp(name, "job-id") == 0) id = ippGetInteger(attribute, 0);
+    if (std::strcmp(name, "job-state") == 0) states.emplace_back(id, ippGetInteger(attribute, 0));
+  }
+  ippDelete(response);
+  httpClose(http);
+  std::sort(states.begin(), states.end());
+  return states;
+}
+
+}  // namespace
+
+int PrivateIppPrinter::ActiveJobs() const {
+  return static_cast<int>(JobStates(port_, "not-completed").size());
+}
+
+std::string PrivateIppPrinter::WaitForLastJobEnd(double seconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const std::vector<std::pair<int, int>> states = JobStates(port_, "all");
+    if (states.empty()) return "";
+    const int state = states.back().second;
+    if (state >= IPP_JSTATE_CANCELED || std::chrono::steady_clock::now() >= end) {
+      return ippEnumString("job-state", state);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+SilentListener::SilentListener() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof(address);
+  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::listen(fd_, 8) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    ADD_FAILURE() << "cannot listen on 127.0.0.1";
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+SilentListener::~SilentListener() { ::close(fd_); }
+
+std::string SilentListener::uri() const {
+  return "ipp://127.0.0.1:" + std::to_string(port_) + "/ipp/print";
+}
 
 }  // namespace korvex::testing

@@ -73,12 +73,32 @@ class PrivateIppPrinter {
   bool WaitForKeptDocuments(std::size_t count, double seconds = 10) const;
   // The printer's output, for a failing test's message.
   std::string LogTail() const;
+  // The jobs the printer has not finished (pending, held, processing).
+  int ActiveJobs() const;
+  // Waits until the printer's latest job has ended, up to `seconds`; its
+  // state: "completed", "canceled", "aborted", or the state it is still in.
+  std::string WaitForLastJobEnd(double seconds = 10) const;
 
  private:
   void Stop();
   std::filesystem::path folder_;
   int port_ = 0;
   pid_t pid_ = -1;
+};
+
+// A TCP port on 127.0.0.1 that takes connections and never says a word:
+// a printer that does not answer.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  std::string uri() const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 // A fresh folder under `parent`; empty when it cannot be made.

@@ -194,8 +194,8 @@ void IppPrinter::Watch() {
 }
 
 void IppPrinter::Finished() {
-  released_to_ = "sent to " + client_.address().uri + " as job " + std::to_string(job_id_) + " (" +
-                 std::string(FormatName(choice_.format)) + ")";
+  released_to_ = "sent as " + std::string(FormatName(choice_.format)) + " to " +
+                 client_.address().uri + " as job " + std::to_string(job_id_);
   job_id_ = 0;
   document_.reset();
 }

@@ -71,7 +71,7 @@ class IppPrinter : public PrinterDevice {
   bool Abort() noexcept override;
   void NameJob(std::string_view title) override { title_ = title; }
   void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
-  // "sent to ipp://host/ipp/print as job 12 (PDF)", for the run's summary.
+  // "sent as PDF to ipp://host/ipp/print as job 12", for the run's summary.
   std::string ReleasedTo() const override { return released_to_; }
 
   // The format of the job in hand or the last one.

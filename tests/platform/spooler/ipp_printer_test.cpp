@@ -5,7 +5,6 @@
 #include "platform/spooler/ipp_printer.h"
 
 #include <arpa/inet.h>
-#include <cups/raster.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -27,6 +26,7 @@
 #include "platform/os/signals.h"
 #include "platform/program_end.h"
 #include "private_ipp_printer.h"
+#include "raster_pages.h"
 
 namespace korvex {
 namespace {
@@ -67,80 +67,6 @@ int RunCommand(const std::string& command, std::string* output = nullptr) {
   if (output != nullptr) *output = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// A grey image: 0 black, 255 white.
-struct GreyPage {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<unsigned char> pixels;
-  // The pixel at x, y; white outside the page.
-  int At(long x, long y) const {
-    if (x < 0 || y < 0 || x >= static_cast<long>(width) || y >= static_cast<long>(height))
-      return 255;
-    return pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
-  }
-};
-
-// The pages of a PWG raster file, read back by libcups.
-std::vector<GreyPage> ReadRaster(const fs::path& path, unsigned& dpi) {
-  std::vector<GreyPage> pages;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
-  cups_page_header2_t header;
-  while (raster != nullptr && cupsRasterReadHeader2(raster, &header)) {
-    dpi = header.HWResolution[0];
-    GreyPage page{header.cupsWidth, header.cupsHeight, {}};
-    std::vector<unsigned char> line(header.cupsBytesPerLine);
-    for (unsigned row = 0; row < header.cupsHeight; ++row) {
-      cupsRasterReadPixels(raster, line.data(), header.cupsBytesPerLine);
-      for (unsigned x = 0; x < header.cupsWidth; ++x) {
-        page.pixels.push_back(header.cupsBitsPerPixel == 8              ? line[x]
-                              : ((line[x / 8] >> (7 - x % 8)) & 1) != 0 ? 0
-                                                                        : 255);
-      }
-    }
-    pages.push_back(std::move(page));
-  }
-  if (raster != nullptr) cupsRasterClose(raster);
-  ::close(fd);
-  return pages;
-}
-
-// One page of a binary PGM file as pdftoppm writes it.
-GreyPage ReadPgm(const fs::path& path) {
-  std::istringstream in(ReadFile(path));
-  std::string magic;
-  unsigned maximum = 0;
-  GreyPage page;
-  in >> magic >> page.width >> page.height >> maximum;
-  in.get();
-  page.pixels.resize(static_cast<std::size_t>(page.width) * page.height);
-  in.read(reinterpret_cast<char*>(page.pixels.data()),
-          static_cast<std::streamsize>(page.pixels.size()));
-  return page;
-}
-
-// A TCP port that takes connections and never says a word.
-class SilentPort {
- public:
-  SilentPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    ::listen(fd_, 8);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentPort() { ::close(fd_); }
-  std::string uri() const { return "ipp://127.0.0.1:" + std::to_string(port_) + "/ipp/print"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class IppPrinterTest : public ::testing::Test {
  protected:
@@ -236,9 +162,9 @@ TEST_F(IppPrinterTest, APrinterThatTakesPdfGetsThePagesAsPdfOnce) {
   const std::size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
-  EXPECT_TRUE(printer->ReleasedTo().starts_with("sent to " + pdf_printer_->uri() + " as job "))
+  EXPECT_TRUE(
+      printer->ReleasedTo().starts_with("sent as PDF to " + pdf_printer_->uri() + " as job "))
       << printer->ReleasedTo();
-  EXPECT_TRUE(printer->ReleasedTo().ends_with("(PDF)")) << printer->ReleasedTo();
   // A release with nothing written sends nothing more.
   printer->Release();
   EXPECT_EQ(NewDocuments(*pdf_printer_, pdf_before_).size(), 1u);
@@ -252,51 +178,25 @@ TEST_F(IppPrinterTest, ARasterOnlyPrinterGetsTheSamePagesAsPwgRaster) {
   WriteDocument(*raster);
   EXPECT_EQ(raster->format(), IppFormat::kRaster);
   raster->Release();
-  EXPECT_TRUE(raster->ReleasedTo().ends_with("(PWG raster)")) << raster->ReleasedTo();
+  EXPECT_TRUE(raster->ReleasedTo().starts_with("sent as PWG raster to ")) << raster->ReleasedTo();
 
   const std::vector<fs::path> pdfs = NewDocuments(*pdf_printer_, pdf_before_);
   const std::vector<fs::path> rasters = NewDocuments(*raster_printer_, raster_before_);
   ASSERT_EQ(pdfs.size(), 1u);
   ASSERT_EQ(rasters.size(), 1u) << raster_printer_->LogTail();
   unsigned dpi = 0;
-  const std::vector<GreyPage> pages = ReadRaster(rasters[0], dpi);
+  const std::vector<testing::GreyPage> pages = testing::ReadRasterPages(rasters[0], dpi);
   ASSERT_EQ(pages.size(), 2u);
   // The lowest resolution the printer offers.
   EXPECT_EQ(dpi, 300u);
-  const fs::path stem = *folder_ / "reference";
-  ASSERT_EQ(RunCommand("pdftoppm -gray -r " + std::to_string(dpi) + " '" + pdfs[0].string() +
-                       "' '" + stem.string() + "'"),
-            0);
+  const std::vector<testing::GreyPage> references =
+      testing::RenderPdfPages(pdfs[0], dpi, 1, 2, *folder_ / "reference");
+  ASSERT_EQ(references.size(), 2u);
   for (std::size_t index = 0; index < pages.size(); ++index) {
-    const GreyPage reference = ReadPgm(stem.string() + "-" + std::to_string(index + 1) + ".pgm");
-    const GreyPage& page = pages[index];
-    ASSERT_EQ(page.width, reference.width);
-    ASSERT_EQ(page.height, reference.height);
-    // Equal but for anti-aliasing: the two rasterisers may put an edge a
-    // pixel apart, so a pixel matches when the reference has a like pixel
-    // within one pixel of it; and the ink is the same.
-    std::size_t far_apart = 0;
-    std::size_t ink = 0;
-    std::size_t reference_ink = 0;
-    for (unsigned y = 0; y < page.height; ++y) {
-      for (unsigned x = 0; x < page.width; ++x) {
-        const int value = page.At(x, y);
-        if (value < 128) ++ink;
-        if (reference.At(x, y) < 128) ++reference_ink;
-        bool like = false;
-        for (int dy = -1; dy <= 1 && !like; ++dy) {
-          for (int dx = -1; dx <= 1 && !like; ++dx) {
-            like = std::abs(value - reference.At(x + dx, y + dy)) <= 128;
-          }
-        }
-        if (!like) ++far_apart;
-      }
-    }
-    EXPECT_GT(reference_ink, 0u);
-    EXPECT_LT(far_apart, reference_ink / 200) << "page " << index + 1;
-    EXPECT_NEAR(static_cast<double>(ink), static_cast<double>(reference_ink),
-                static_cast<double>(reference_ink) * 0.1)
-        << "page " << index + 1;
+    const std::string what = "page " + std::to_string(index + 1);
+    EXPECT_EQ(
+        testing::DifferenceProblem(testing::ComparePages(pages[index], references[index]), what),
+        "");
   }
 }
 
@@ -339,7 +239,7 @@ TEST_F(IppPrinterTest, APrinterThatRefusesIsUnavailableAndOneThatIsSilentTimesOu
       MakePrinter("ipp://127.0.0.1:" + std::to_string(testing::FreePort()) + "/ipp/print");
   EXPECT_EQ(FailureOf([&] { refused->Write(kPageOne); }), kDeviceUnavailable);
 
-  SilentPort silent;
+  testing::SilentListener silent;
   auto quiet = MakePrinter(silent.uri(), 1s);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(FailureOf([&] { quiet->Write(kPageOne); }), kDeviceTimeout);
@@ -363,21 +263,13 @@ TEST_F(IppPrinterTest, AbortCancelsTheJobOnThePrinter) {
   // The printer's command finishes the document it has in hand; the job
   // ends cancelled.
   pdf_printer_->SetPrinter("print");
+  EXPECT_EQ(pdf_printer_->WaitForLastJobEnd(), "canceled");
   pdf_printer_->WaitForKeptDocuments(pdf_before_ + 1);
-  SteadyClock clock;
-  IppClient client(*ParseIppAddress(pdf_printer_->uri()), 5s, clock);
-  SpoolerJobFacts job;
-  for (int look = 0; look < 40; ++look) {
-    ASSERT_EQ(client.ReadJob(job_id, job), SpoolerAnswer::kOk);
-    if (job.state != SpoolerJobState::kProcessing) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(job.state, SpoolerJobState::kCanceled);
 }
 
 TEST_F(IppPrinterTest, ATerminationSignalEndsAWaitOnASilentPrinterAtOnce) {
   InstallSignalHandlers();
-  SilentPort silent;
+  testing::SilentListener silent;
   auto printer = MakePrinter(silent.uri(), 20s);
   std::thread interrupt([] {
     std::this_thread::sleep_for(200ms);
