@@ -25,8 +25,8 @@ struct Setting {
 // system's, not the program's, and are not listed.
 inline constexpr std::array kSettings = {
     Setting{"KORVEX_PRINTER", SettingReader::kKorvex,
-            "where printed output goes: a device, FIFO or file, NAME.pdf, |command, "
-            "cups:QUEUE or ipp://HOST/PATH (see above)"},
+            "where printed output goes: a device or file, NAME.pdf, |command, cups:QUEUE "
+            "or ipp://... (see above)"},
     Setting{"KORVEX_PRINTER_TIMEOUT", SettingReader::kKorvex,
             "seconds a printer may make no progress before a device timeout (default 30; "
             "it can only be shortened)"},
