@@ -123,13 +123,10 @@ PrinterFont::PrinterFont(const char* family) {
     throw std::runtime_error("the printer font " + Quoted(family_) + " (" + Quoted(file_) +
                              ") is not monospaced; " + kInstalledMonospaced);
   }
-  face_ = cairo_ft_font_face_create_for_pattern(font.get());
-  if (cairo_font_face_status(face_) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face_);
+  face_.reset(cairo_ft_font_face_create_for_pattern(font.get()));
+  if (cairo_font_face_status(face_.get()) != CAIRO_STATUS_SUCCESS) {
     throw std::runtime_error("the printer font " + Quoted(family_) + " cannot be loaded");
   }
 }
-
-PrinterFont::~PrinterFont() { cairo_font_face_destroy(face_); }
 
 }  // namespace korvex

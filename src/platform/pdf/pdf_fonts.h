@@ -5,9 +5,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace korvex {
+
+// Releases cairo's objects, so that the PDF code holds each as an owned
+// value (unique_ptr) and a throw leaks none.
+struct CairoRelease {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+  void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+};
 
 inline constexpr const char* kDefaultPrinterFont = "DejaVu Sans Mono";
 
@@ -18,16 +28,15 @@ class PrinterFont {
   // Sans Mono). Throws std::runtime_error with a message for the user when
   // the family is not installed, lacks a glyph or is not monospaced.
   explicit PrinterFont(const char* family);
-  ~PrinterFont();
   PrinterFont(const PrinterFont&) = delete;
   PrinterFont& operator=(const PrinterFont&) = delete;
 
-  cairo_font_face_t* face() const { return face_; }
+  cairo_font_face_t* face() const { return face_.get(); }
   const std::string& family() const { return family_; }
   const std::string& file() const { return file_; }
 
  private:
-  cairo_font_face_t* face_ = nullptr;
+  std::unique_ptr<cairo_font_face_t, CairoRelease> face_;
   std::string family_;
   std::string file_;
 };
