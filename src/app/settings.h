@@ -45,6 +45,8 @@ inline constexpr std::array kSettings = {
             "seconds since 1970 to record as the creation date of PDF output (default: now)"},
     Setting{"KORVEX_CUPS_FORMAT", SettingReader::kKorvex,
             "pdf or raw: what a spooler queue is sent (default raw for a raw queue, else pdf)"},
+    Setting{"KORVEX_PRINT_OPTIONS", SettingReader::kKorvex,
+            "options of every spooler job, as lp -o takes them (copies=2 sides=...)"},
     Setting{"CUPS_SERVER", SettingReader::kLibcups,
             "the print server that cups: destinations are on (default: this machine's)"},
     Setting{"LPDEST", SettingReader::kLibcups,

@@ -59,6 +59,9 @@ class PrinterDevice {
   // Names the job that the next step starts ("KORVEX manual"), for a
   // destination that shows job names.
   virtual void NameJob(std::string_view title) { static_cast<void>(title); }
+  // Gives the document that the next step starts its title ("DARVOS
+  // WISPREN user manual"), for a destination whose documents carry one.
+  virtual void TitleDocument(std::string_view title) { static_cast<void>(title); }
   // Called a few times a second while Release waits for a destination to
   // finish the job; it may call Abort. Empty: nothing is called.
   virtual void SetWaitHook(std::function<void()> hook) { static_cast<void>(hook); }
@@ -101,6 +104,8 @@ class Printer {
   void Abort();
   // Names the job that the next step starts.
   void NameJob(std::string_view title) { device_.NameJob(title); }
+  // Gives the document that the next step starts its title.
+  void TitleDocument(std::string_view title) { device_.TitleDocument(title); }
   // Closes the device without a report; the next job starts a new line.
   void Close() noexcept;
 

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "platform/text.h"
 #include "printjob/manual_file.h"
+#include "product/product.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
 
@@ -93,6 +94,8 @@ void StartPrintJob(Program& program, PrintJob print_job) {
   ClearRows(program.console, 10, 17, program.colours.screen_background);
   program.print_job = print_job;
   program.printer.NameJob(print_job == PrintJob::kManual ? "KORVEX manual" : "KORVEX order form");
+  program.printer.TitleDocument(std::string(kFamilyName) + std::string(kEditionName) +
+                                (print_job == PrintJob::kManual ? " user manual" : " order form"));
   ShowPrintingPanel(program, program.print_job);
 }
 

@@ -17,6 +17,7 @@
 #include "app/settings.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/spooler/ipp_client.h"
+#include "platform/spooler/spooler_options.h"
 #include "platform/text.h"
 
 namespace korvex {
@@ -156,6 +157,7 @@ SettingValues SettingValuesFromEnvironment() {
   values.font = ReadSetting("KORVEX_FONT");
   values.source_date_epoch = ReadSetting("SOURCE_DATE_EPOCH");
   values.cups_format = ReadSetting("KORVEX_CUPS_FORMAT");
+  values.print_options = ReadSetting("KORVEX_PRINT_OPTIONS");
   values.temporary_folder = ReadSetting("TMPDIR");
   values.term = ReadSetting("TERM");
   values.colours = ReadSetting("KORVEX_COLOURS");
@@ -226,6 +228,11 @@ Configuration CheckSettings(const SettingValues& values, std::string creator) {
   SpoolSetup& spool = destination.spool;
   spool.format =
       Checked("KORVEX_CUPS_FORMAT", values.cups_format, ParseSpoolFormat, "use pdf or raw");
+  spool.options = Checked("KORVEX_PRINT_OPTIONS", values.print_options, ParseJobOptions,
+                          "use NAME=VALUE options as lp -o takes them, such as "
+                          "sides=two-sided-long-edge copies=2 (copies from 1 to 9999; the "
+                          "format is KORVEX_CUPS_FORMAT's)")
+                      .value_or(JobOptions{});
   config.colours.chosen =
       Checked("KORVEX_COLOURS", values.colours, ParseColours, "use 16, 256 or direct");
   config.escape_delay = Checked("ESCDELAY", values.escape_delay, ParseEscapeDelay,

@@ -25,6 +25,7 @@ struct SettingValues {
   const char* font = nullptr;               // KORVEX_FONT
   const char* source_date_epoch = nullptr;  // SOURCE_DATE_EPOCH
   const char* cups_format = nullptr;        // KORVEX_CUPS_FORMAT
+  const char* print_options = nullptr;      // KORVEX_PRINT_OPTIONS
   const char* temporary_folder = nullptr;   // TMPDIR
   const char* term = nullptr;               // TERM
   const char* colours = nullptr;            // KORVEX_COLOURS

@@ -48,6 +48,7 @@ class LoggedPrinter : public PrinterDevice {
   }
 
   void NameJob(std::string_view title) override { device_->NameJob(title); }
+  void TitleDocument(std::string_view title) override { device_->TitleDocument(title); }
   void SetWaitHook(std::function<void()> hook) override { device_->SetWaitHook(std::move(hook)); }
 
   void Close() noexcept override {

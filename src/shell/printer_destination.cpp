@@ -1,6 +1,7 @@
 // Choosing the printer device from KORVEX_PRINTER, and the printer timeout.
 #include "shell/printer_destination.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -13,6 +14,13 @@ namespace korvex {
 namespace {
 
 constexpr std::string_view kSpoolerPrefix = "cups:";
+
+// The setting names a spooler queue: it starts with the scheme, in any
+// case, as ".pdf" ends a PDF file's name in any case.
+bool NamesSpoolerQueue(std::string_view setting) {
+  return setting.size() >= kSpoolerPrefix.size() &&
+         ::strncasecmp(setting.data(), kSpoolerPrefix.data(), kSpoolerPrefix.size()) == 0;
+}
 
 // The default printer: the parallel port's device when there is one, else
 // the spooler's default destination. The choice is made afresh at each
@@ -59,6 +67,10 @@ class DefaultPrinter : public PrinterDevice {
     title_ = title;
     if (spooler_) spooler_->NameJob(title);
   }
+  void TitleDocument(std::string_view title) override {
+    document_title_ = title;
+    if (spooler_) spooler_->TitleDocument(title);
+  }
   void SetWaitHook(std::function<void()> hook) override {
     if (current_ != nullptr) current_->SetWaitHook(std::move(hook));
   }
@@ -73,6 +85,7 @@ class DefaultPrinter : public PrinterDevice {
     if (!spooler_) {
       spooler_ = MakeSpoolerPrinter("", timeout_, spool_setup_, clock_);
       spooler_->NameJob(title_);
+      spooler_->TitleDocument(document_title_);
     }
     return *spooler_;
   }
@@ -83,6 +96,7 @@ class DefaultPrinter : public PrinterDevice {
   SpoolSetup spool_setup_;
   std::vector<std::string> data_files_;
   std::string title_;
+  std::string document_title_;
   std::unique_ptr<PrinterDevice> port_;
   std::unique_ptr<PrinterDevice> spooler_;
   PrinterDevice* current_ = nullptr;
@@ -112,7 +126,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
     return MakeDefaultPrinter(std::string(kDefaultPrinter), setup.timeout, setup.spool, clock,
                               setup.data_files);
   }
-  if (setting.starts_with(kSpoolerPrefix)) {
+  if (NamesSpoolerQueue(setting)) {
     return MakeSpoolerPrinter(std::string(setting.substr(kSpoolerPrefix.size())), setup.timeout,
                               setup.spool, clock);
   }

@@ -38,12 +38,14 @@ struct DestinationSetup {
 
 // The printer device named by the KORVEX_PRINTER setting: unset or empty
 // for /dev/lp0 or else the spooler's default destination, "cups:QUEUE" for
-// a spooler queue ("cups:" for its default destination), "|command" for a
-// spooler command run by /bin/sh, "ipp://HOST[:PORT]/PATH" or
-// "ipps://..." (scheme in any case) for a network printer over IPP, a path ending in ".pdf" (any
-// case) for a PDF file per job, another path for a device, FIFO or file. Nothing is opened until
-// the first write. The printer's waits run on `clock`. A PDF file without a font in `setup` finds
-// the default font here and throws std::runtime_error when it cannot.
+// a spooler queue ("cups:" for its default destination, the scheme in any
+// case; "cups:QUEUE/INSTANCE" for an instance), "|command" for a spooler
+// command run by /bin/sh, "ipp://HOST[:PORT]/PATH" or "ipps://..." (scheme
+// in any case) for a network printer over IPP, a path ending in ".pdf" (any
+// case) for a PDF file per job, another path for a device, FIFO or file.
+// Nothing is opened until the first write. The printer's waits run on
+// `clock`. A PDF file without a font in `setup` finds the default font here
+// and throws std::runtime_error when it cannot.
 std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
                                                       const DestinationSetup& setup, Clock& clock);
 

@@ -63,6 +63,8 @@ TEST(BadSettingTest, EachBadSettingIsOneLineAndExitStatusOneBeforeTheScreenIsTak
        "use 16, 256 or direct"},
       {"KORVEX_CUPS_FORMAT", "bogus", "KORVEX_CUPS_FORMAT=\"bogus\" is not accepted",
        "use pdf or raw"},
+      {"KORVEX_PRINT_OPTIONS", "raw", "KORVEX_PRINT_OPTIONS=\"raw\" is not accepted",
+       "as lp -o takes them"},
       {"KORVEX_PRINTER_TIMEOUT", "0", "KORVEX_PRINTER_TIMEOUT=\"0\" is not accepted",
        "seconds above 0"},
       {"KORVEX_PRINTER_TIMEOUT", "5s", "KORVEX_PRINTER_TIMEOUT=\"5s\" is not accepted",

@@ -132,10 +132,16 @@ void PrintBothJobsToPdf(const PaperCase& paper) {
   EXPECT_EQ(t.RowText(1).substr(0, 49), "korvex: manual printed to \"Both.pdf\" (24 pages)  ");
   EXPECT_EQ(t.RowText(2).substr(0, 52), "korvex: order form printed to \"Both-2.pdf\" (2 pages)");
 
-  const std::vector<std::pair<fs::path, std::string>> jobs = {{manual, ManualGolden("L")},
-                                                              {order_form, OrderFormBytes("L")}};
-  for (const auto& [file, raw] : jobs) {
+  struct Job {
+    fs::path file;
+    std::string raw;
+    const char* title;
+  };
+  const Job jobs[] = {{manual, ManualGolden("L"), "DARVOS WISPREN user manual"},
+                      {order_form, OrderFormBytes("L"), "DARVOS WISPREN order form"}};
+  for (const auto& [file, raw, title] : jobs) {
     SCOPED_TRACE(file.filename().string());
+    EXPECT_EQ(PdfInfo(file, "Title"), title);
     const std::vector<PageLines> expected = RawPages(raw);
     ASSERT_EQ(PageCount(file), static_cast<int>(expected.size()));
     EXPECT_EQ(PdfInfo(file, "Page size"), paper.size);
@@ -174,6 +180,18 @@ TEST(PdfJobTest, ASecondRunNeverOverwritesTheFirstRunsFile) {
   EXPECT_EQ(session.folder().ReadFile("form.PDF"), "an earlier file");
   EXPECT_EQ(PageCount(session.folder() / "form-2.PDF"), 2);
   EXPECT_EQ(t.RowText(1).substr(0, 52), "korvex: order form printed to \"form-2.PDF\" (2 pages)");
+}
+
+// ".pdf" alone names a PDF file, as "folder/.pdf" does, never a raw file.
+TEST(PdfJobTest, ABareSuffixNamesAPdfFile) {
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", ".pdf"));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  ASSERT_TRUE(ExitFromMenu(t));
+  EXPECT_TRUE(session.folder().ReadFile(".pdf").starts_with("%PDF-"));
+  EXPECT_EQ(PageCount(session.folder() / ".pdf"), 2);
 }
 
 // A manual of 300,000 lines, so its job is still under way when the test

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -112,6 +114,97 @@ TEST_F(SpoolerJobTest, ARawQueuePrintsExactlyWhatTheRawFileDestinationPrints) {
   }
 }
 
+// The scheme is read in any case, as a PDF file's suffix is: the job goes
+// to the queue, and no file of that name is made.
+TEST_F(SpoolerJobTest, TheSchemeIsReadInAnyCase) {
+  for (const char* setting : {"CUPS:office", "Cups:office"}) {
+    SCOPED_TRACE(setting);
+    KorvexSession session(
+        KorvexOptions().Set("KORVEX_PRINTER", setting).Set("CUPS_SERVER", spooler_->socket_path()));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    ASSERT_TRUE(ExitFromMenu(t));
+    EXPECT_FALSE(std::filesystem::exists(session.folder() / setting));
+  }
+  ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", 2));
+  for (const int job : spooler_->PrintedJobs("office")) {
+    EXPECT_EQ(Rendered("O", spooler_->PrintedJob("office", job)), Golden("O"));
+  }
+}
+
+// The options the back end got, sorted, without those that differ from job
+// to job (its uuid, times, host, the name of lp's file).
+std::vector<std::string> SteadyOptions(const std::string& options) {
+  std::vector<std::string> kept;
+  std::istringstream words(options);
+  for (std::string word; words >> word;) {
+    const std::string name = word.substr(0, word.find('='));
+    if (name == "job-uuid" || name == "job-originating-host-name" ||
+        name == "document-name-supplied" || name.starts_with("time-at-") ||
+        name.starts_with("date-time-at-")) {
+      continue;
+    }
+    kept.push_back(word);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// Each job carries what lpoptions gives the queue or its instance, with
+// KORVEX_PRINT_OPTIONS over it: the copies and options lp gives the same
+// destination with the same -o options.
+TEST_F(SpoolerJobTest, LpoptionsAndPrintOptionsReachTheJobAsLpAppliesThem) {
+  struct Case {
+    const char* queue;          // cups:QUEUE, lp -d QUEUE
+    const char* print_options;  // KORVEX_PRINT_OPTIONS, lp -o
+    const char* copies;
+    const char* option;  // one option the job must carry, or ""
+  };
+  const Case cases[] = {
+      {"office", "", "1", "sides=two-sided-long-edge"},
+      {"office/twice", "", "2", ""},
+      {"office", "sides=one-sided copies=3", "3", "sides=one-sided"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.queue) + " " + c.print_options);
+    KorvexSession session(KorvexOptions()
+                              .Set("KORVEX_PRINTER", std::string("cups:") + c.queue)
+                              .Set("KORVEX_PRINT_OPTIONS", c.print_options)
+                              .Set("CUPS_SERVER", spooler_->socket_path()));
+    std::filesystem::create_directories(session.folder() / ".cups");
+    session.folder().WriteFile(".cups/lpoptions",
+                               "Dest office sides=two-sided-long-edge media=iso_a5_148x210mm\n"
+                               "Dest office/twice copies=2\n");
+    session.folder().WriteFile("page.txt", "a page\r\n\f");
+    std::size_t printed = spooler_->PrintedJobs("office").size();
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    ASSERT_TRUE(ExitFromMenu(t));
+    ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", ++printed));
+    const auto ours = spooler_->ArgumentsOf("office", spooler_->PrintedJobs("office").back());
+
+    std::vector<std::string> lp = {"env", "HOME=" + session.folder().path().string(), "lp", "-d",
+                                   c.queue};
+    std::istringstream options(c.print_options);
+    for (std::string option; options >> option;) lp.insert(lp.end(), {"-o", option});
+    lp.push_back((session.folder() / "page.txt").string());
+    spooler_->MustRun(lp);
+    ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", ++printed));
+    const auto theirs = spooler_->ArgumentsOf("office", spooler_->PrintedJobs("office").back());
+
+    EXPECT_EQ(ours.copies, c.copies);
+    EXPECT_EQ(ours.copies, theirs.copies);
+    EXPECT_EQ(SteadyOptions(ours.options), SteadyOptions(theirs.options));
+    if (*c.option != '\0') {
+      EXPECT_NE(ours.options.find(c.option), std::string::npos) << ours.options;
+    }
+  }
+}
+
 // What a class is sent is asked of its members: a class of raw printers
 // gets the bytes as they are, a class of printers with a driver a PDF.
 TEST_F(SpoolerJobTest, AClassIsSentWhatItsMembersTake) {
@@ -171,6 +264,7 @@ TEST_F(SpoolerJobTest, AQueueWithADriverGetsAPdfOnItsOwnPaper) {
       CommandOutput("pdfinfo '" + (session.folder() / "job.pdf").string() + "'");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           DARVOS WISPREN order form"), std::string::npos) << info;
   const std::string text =
       CommandOutput("pdftotext -layout '" + (session.folder() / "job.pdf").string() + "' -");
   EXPECT_NE(text.find("REGISTERED USER OF DARVOS WISPREN"), std::string::npos) << text;

@@ -234,6 +234,8 @@ TEST_F(ConfigurationTest, ABadValueIsRefusedWithOneLineSayingWhatIsTaken) {
        "seconds above 0"},
       {&SettingValues::cups_format, "bogus", "KORVEX_CUPS_FORMAT=\"bogus\" is not accepted",
        "use pdf or raw"},
+      {&SettingValues::print_options, "copies=0",
+       "KORVEX_PRINT_OPTIONS=\"copies=0\" is not accepted", "lp -o"},
       {&SettingValues::colours, "bogus", "KORVEX_COLOURS=\"bogus\" is not accepted",
        "use 16, 256 or direct"},
       {&SettingValues::escape_delay, "10001", "ESCDELAY=\"10001\" is not accepted",

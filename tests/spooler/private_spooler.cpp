@@ -334,6 +334,14 @@ bool PrivateSpooler::WaitForPrintedJobs(std::string_view queue, std::size_t coun
   return true;
 }
 
+PrivateSpooler::JobArguments PrivateSpooler::ArgumentsOf(std::string_view queue, int job_id) const {
+  std::istringstream text(ReadText(QueueFolder(queue) / "arguments" / std::to_string(job_id)));
+  JobArguments arguments;
+  std::getline(text, arguments.copies);
+  std::getline(text, arguments.options);
+  return arguments;
+}
+
 std::vector<std::string> PrivateSpooler::BackEndExits(std::string_view queue) const {
   std::vector<std::string> lines;
   std::istringstream text(ReadText(QueueFolder(queue) / "exits"));

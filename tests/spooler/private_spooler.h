@@ -65,6 +65,13 @@ class PrivateSpooler {
   // Waits until the queue's printer has printed `count` jobs; false when
   // that does not happen within `seconds`.
   bool WaitForPrintedJobs(std::string_view queue, std::size_t count, double seconds = 10) const;
+  // The copies and the options the spooler gave the back end for a job,
+  // as it got them ("2", "media=iso_a4_210x297mm sides=... job-uuid=...").
+  struct JobArguments {
+    std::string copies;
+    std::string options;
+  };
+  JobArguments ArgumentsOf(std::string_view queue, int job_id) const;
   // Back-end exits the printer made ("exit STATUS"), one line "ID STATUS"
   // each.
   std::vector<std::string> BackEndExits(std::string_view queue) const;

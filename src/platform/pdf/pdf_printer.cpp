@@ -55,6 +55,8 @@ class PdfPrinter : public PrinterDevice {
   PdfPrinter(const PdfPrinter&) = delete;
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
+  void TitleDocument(std::string_view title) override { title_ = title; }
+
   void Write(std::string_view bytes) override {
     if (!job_) StartJob();
     job_->Add(bytes);
@@ -80,7 +82,7 @@ class PdfPrinter : public PrinterDevice {
     OpenUnnamed();
     try {
       job_ = std::make_unique<PdfJob>(fd_.get(), *setup_.font, setup_.paper,
-                                      PdfMetadata{setup_.creator, setup_.creation_date});
+                                      PdfMetadata{setup_.creator, setup_.creation_date, title_});
     } catch (...) {
       EndJob();
       throw;
@@ -160,6 +162,7 @@ class PdfPrinter : public PrinterDevice {
   std::string path_;
   std::string folder_;
   PdfSetup setup_;
+  std::string title_;  // the document's title, "" for none
   UniqueFd fd_;
   std::string temporary_;
   std::unique_ptr<PdfJob> job_;
@@ -169,7 +172,8 @@ class PdfPrinter : public PrinterDevice {
 }  // namespace
 
 bool NamesPdfFile(std::string_view setting) {
-  if (setting.size() <= kPdfSuffix.size()) return false;
+  // ".pdf" alone is a PDF file of that name, as "folder/.pdf" is.
+  if (setting.size() < kPdfSuffix.size()) return false;
   const std::string_view suffix = setting.substr(setting.size() - kPdfSuffix.size());
   return std::equal(suffix.begin(), suffix.end(), kPdfSuffix.begin(), [](char a, char b) {
     return std::tolower(static_cast<unsigned char>(a)) == b;

@@ -19,6 +19,10 @@ PdfRenderer::PdfRenderer(const PrinterFont& font, const PaperSize& paper, PdfOut
     cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATE_DATE,
                                    metadata.creation_date.c_str());
   }
+  if (!metadata.title.empty()) {
+    cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE,
+                                   metadata.title.c_str());
+  }
   cr_.reset(cairo_create(surface_.get()));
   painter_.emplace(cr_.get(), font);
 }

@@ -20,11 +20,13 @@ namespace korvex {
 // Receives the document's bytes as cairo makes them; it must keep them all.
 using PdfOutput = std::function<void(const unsigned char* data, unsigned int size)>;
 
-// What the document says about itself: the program that made it, and its
-// creation date ("" for now, or YYYY-MM-DDThh:mm:ssZ).
+// What the document says about itself: the program that made it, its
+// creation date ("" for now, or YYYY-MM-DDThh:mm:ssZ) and its title ("" for
+// none).
 struct PdfMetadata {
   std::string creator;
   std::string creation_date;
+  std::string title;
 };
 
 // Draws each page as it comes off the model (see PagePainter). Each page

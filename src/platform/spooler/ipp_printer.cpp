@@ -104,6 +104,7 @@ void IppPrinter::Open() {
   }
   if (const int number = QueueCheckFailure(description.facts); number != 0) RaiseError(number);
   choice_ = ChooseIppDocument(description);
+  choice_.title = document_title_;
   create_job_ = description.create_job;
   document_ = make_document_(choice_);
   aborted_ = false;
@@ -239,7 +240,8 @@ IppPrinter::DocumentMaker IppDocumentMaker(PdfSetup pdf, std::string temporary_f
     }
     const PaperSize paper = PaperOfMedia(choice.media).value_or(pdf.paper);
     if (choice.format == IppFormat::kPdf) {
-      return MakePdfDocument(*pdf.font, paper, PdfMetadata{pdf.creator, pdf.creation_date}, folder);
+      return MakePdfDocument(*pdf.font, paper,
+                             PdfMetadata{pdf.creator, pdf.creation_date, choice.title}, folder);
     }
     try {
       return MakeRasterDocument(*pdf.font, paper, choice.raster, folder);

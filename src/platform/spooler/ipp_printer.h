@@ -28,6 +28,7 @@ struct IppDocumentChoice {
   IppFormat format = IppFormat::kPdf;
   std::string media;  // the printer's paper ("na_letter_8.5x11in"), "" when it names none
   RasterSetup raster;
+  std::string title;  // the document's title, "" for none
 };
 
 // The format a printer that says `description` is sent: PDF where it takes
@@ -70,6 +71,7 @@ class IppPrinter : public PrinterDevice {
   void Close() noexcept override;
   bool Abort() noexcept override;
   void NameJob(std::string_view title) override { title_ = title; }
+  void TitleDocument(std::string_view title) override { document_title_ = title; }
   void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
   // "sent as PDF to ipp://host/ipp/print as job 12", for the run's summary.
   std::string ReleasedTo() const override { return released_to_; }
@@ -93,6 +95,7 @@ class IppPrinter : public PrinterDevice {
   Clock& clock_;
   DocumentMaker make_document_;
   std::string title_ = "KORVEX";
+  std::string document_title_;
   WaitHook wait_hook_;
 
   IppDocumentChoice choice_;

@@ -14,12 +14,13 @@ namespace {}  // namespace
 
 SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
-                               Clock& clock)
+                               Clock& clock, JobOptions options)
     : queue_(std::move(queue), timeout),
       timeout_(timeout),
       clock_(clock),
       format_(format),
-      make_document_(std::move(make_document)) {}
+      make_document_(std::move(make_document)),
+      options_(std::move(options)) {}
 
 SpoolerPrinter::~SpoolerPrinter() { Close(); }
 
@@ -40,7 +41,7 @@ void SpoolerPrinter::Open() {
   }
   if (const int number = QueueCheckFailure(printer); number != 0) Fail(number);
   const SpoolFormat format = format_.value_or(queue_.raw() ? SpoolFormat::kRaw : SpoolFormat::kPdf);
-  document_ = make_document_(format, queue_);
+  document_ = make_document_(format, queue_, document_title_);
   aborted_ = false;
 }
 
@@ -59,7 +60,8 @@ void SpoolerPrinter::Send() {
     orphan_ = 0;
   }
   int job_id = 0;
-  if (const SpoolerAnswer answer = queue_.CreateJob(title_, job_id); answer != SpoolerAnswer::kOk) {
+  if (const SpoolerAnswer answer = queue_.CreateJob(title_, options_, job_id);
+      answer != SpoolerAnswer::kOk) {
     if (answer == SpoolerAnswer::kConnectionLost) queue_.Disconnect();
     FailAnswer(answer);
   }
@@ -168,12 +170,13 @@ std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
                                                   SpoolSetup setup, Clock& clock) {
   return std::make_unique<SpoolerPrinter>(
       std::move(queue), timeout, setup.format,
-      SpoolDocumentMaker(std::move(setup.pdf), std::move(setup.temporary_folder)), clock);
+      SpoolDocumentMaker(std::move(setup.pdf), std::move(setup.temporary_folder)), clock,
+      std::move(setup.options));
 }
 
 SpoolerPrinter::DocumentMaker SpoolDocumentMaker(PdfSetup pdf, std::string temporary_folder) {
   return [pdf = std::move(pdf), folder = std::move(temporary_folder)](
-             SpoolFormat format, const SpoolerQueue& queue) mutable {
+             SpoolFormat format, const SpoolerQueue& queue, const std::string& title) mutable {
     if (format == SpoolFormat::kRaw) return MakeRawDocument(folder);
     // The default font is found once, at the first PDF job; a font that
     // cannot print every character makes the queue unusable for PDF.
@@ -187,7 +190,7 @@ SpoolerPrinter::DocumentMaker SpoolDocumentMaker(PdfSetup pdf, std::string tempo
     // The queue's own paper, else the paper the settings name.
     const std::optional<PaperSize> paper = PaperOfMedia(queue.media());
     return MakePdfDocument(*pdf.font, paper.value_or(pdf.paper),
-                           PdfMetadata{pdf.creator, pdf.creation_date}, folder);
+                           PdfMetadata{pdf.creator, pdf.creation_date, title}, folder);
   };
 }
 

@@ -14,6 +14,7 @@
 #include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
+#include "platform/spooler/spooler_options.h"
 #include "platform/spooler/spooler_queue.h"
 
 namespace korvex {
@@ -32,6 +33,9 @@ struct SpoolSetup {
   PdfSetup pdf;
   // The folder a job's document is held in.
   std::string temporary_folder = "/tmp";
+  // Options for every job (KORVEX_PRINT_OPTIONS), over those the user's
+  // and the system's lpoptions give the destination.
+  JobOptions options;
 };
 
 // One job the spooler printed, for the run's summary.
@@ -56,15 +60,17 @@ struct SpoolerJobRecord {
 //   cancelled.
 class SpoolerPrinter : public PrinterDevice {
  public:
-  using DocumentMaker =
-      std::function<std::unique_ptr<SpoolDocument>(SpoolFormat format, const SpoolerQueue& queue)>;
+  // Makes a job's document in `format` for `queue`, titled `title`.
+  using DocumentMaker = std::function<std::unique_ptr<SpoolDocument>(
+      SpoolFormat format, const SpoolerQueue& queue, const std::string& title)>;
   // Asked about four times a second while the job is watched; it may call
   // Abort() (the manual's A key) or take its time (the P key's pause).
   using WaitHook = std::function<void()>;
 
   // The watch's waits run on `clock`.
   SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
-                 std::optional<SpoolFormat> format, DocumentMaker make_document, Clock& clock);
+                 std::optional<SpoolFormat> format, DocumentMaker make_document, Clock& clock,
+                 JobOptions options = {});
   ~SpoolerPrinter() override;
   SpoolerPrinter(const SpoolerPrinter&) = delete;
   SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
@@ -79,6 +85,7 @@ class SpoolerPrinter : public PrinterDevice {
   bool Abort() noexcept override;
   // Names the next job ("KORVEX manual").
   void NameJob(std::string_view title) override { title_ = title; }
+  void TitleDocument(std::string_view title) override { document_title_ = title; }
   void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
   // "sent to office as job office-12", for the run's summary.
   std::string ReleasedTo() const override;
@@ -104,7 +111,9 @@ class SpoolerPrinter : public PrinterDevice {
   Clock& clock_;
   std::optional<SpoolFormat> format_;
   DocumentMaker make_document_;
+  JobOptions options_;
   std::string title_ = "KORVEX";
+  std::string document_title_;
   WaitHook wait_hook_;
 
   std::unique_ptr<SpoolDocument> document_;

@@ -109,7 +109,12 @@ SpoolerAnswer SpoolerQueue::Connect() {
 
 SpoolerAnswer SpoolerQueue::Open() {
   if (const SpoolerAnswer answer = Connect(); answer != SpoolerAnswer::kOk) return answer;
-  Dest dest(cupsGetNamedDest(http_, wanted_.empty() ? nullptr : wanted_.c_str(), nullptr));
+  // "QUEUE/INSTANCE" names an instance that lpoptions defines.
+  const std::size_t slash = wanted_.find('/');
+  const std::string queue = wanted_.substr(0, slash);
+  const std::string instance = slash == std::string::npos ? "" : wanted_.substr(slash + 1);
+  Dest dest(cupsGetNamedDest(http_, queue.empty() ? nullptr : queue.c_str(),
+                             instance.empty() ? nullptr : instance.c_str()));
   if (!dest) {
     const SpoolerAnswer answer = LastAnswer();
     if (answer == SpoolerAnswer::kConnectionLost || answer == SpoolerAnswer::kUnreachable) {
@@ -119,6 +124,10 @@ SpoolerAnswer SpoolerQueue::Open() {
     return SpoolerAnswer::kNotFound;
   }
   name_ = dest->name;
+  destination_options_.clear();
+  for (int i = 0; i < dest->num_options; ++i) {
+    destination_options_.emplace_back(dest->options[i].name, dest->options[i].value);
+  }
   const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
   uri_ = uri != nullptr ? uri : QueueUri(name_);
   raw_ = TakesRawData(uri_, kClassDepth);
@@ -197,10 +206,17 @@ SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
   return SpoolerAnswer::kOk;
 }
 
-SpoolerAnswer SpoolerQueue::CreateJob(std::string_view title, int& job_id) {
+SpoolerAnswer SpoolerQueue::CreateJob(std::string_view title, const JobOptions& options,
+                                      int& job_id) {
   if (const SpoolerAnswer answer = Connect(); answer != SpoolerAnswer::kOk) return answer;
   const std::string text(title);
-  job_id = cupsCreateJob(http_, name_.c_str(), text.c_str(), 0, nullptr);
+  cups_option_t* list = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : OptionsOver(destination_options_, options)) {
+    count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+  }
+  job_id = cupsCreateJob(http_, name_.c_str(), text.c_str(), count, list);
+  cupsFreeOptions(count, list);
   if (job_id > 0) return SpoolerAnswer::kOk;
   const SpoolerAnswer answer = LastAnswer();
   return answer == SpoolerAnswer::kOk ? SpoolerAnswer::kOtherError : answer;

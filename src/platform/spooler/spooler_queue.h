@@ -8,6 +8,7 @@
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/spooler_faults.h"
 #include "platform/spooler/spooler_formats.h"
+#include "platform/spooler/spooler_options.h"
 
 typedef struct _http_s http_t;
 
@@ -19,9 +20,9 @@ namespace korvex {
 // decides what that means for the job.
 class SpoolerQueue {
  public:
-  // `name` is the queue; empty for the spooler's default destination
-  // (lpoptions -d, PRINTER, LPDEST, the server's default). `timeout` bounds
-  // each request.
+  // `name` is the queue, "QUEUE/INSTANCE" for an instance of it; empty for
+  // the spooler's default destination (lpoptions -d, PRINTER, LPDEST, the
+  // server's default). `timeout` bounds each request.
   SpoolerQueue(std::string name, std::chrono::milliseconds timeout);
   ~SpoolerQueue();
   SpoolerQueue(const SpoolerQueue&) = delete;
@@ -42,8 +43,10 @@ class SpoolerQueue {
   bool raw() const { return raw_; }
 
   SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts);
-  // Create-Job: a job named `title`; its id goes to `job_id`.
-  SpoolerAnswer CreateJob(std::string_view title, int& job_id);
+  // Create-Job: a job named `title`, with the options the user's and the
+  // system's lpoptions give the destination (as lp applies them) and
+  // `options` over them; its id goes to `job_id`.
+  SpoolerAnswer CreateJob(std::string_view title, const JobOptions& options, int& job_id);
   // Send-Document: the whole document, in chunks, as the job's last.
   SpoolerAnswer SendDocument(int job_id, const SpoolDocument& document);
   SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts);
@@ -65,6 +68,7 @@ class SpoolerQueue {
   std::string uri_;
   std::string media_;
   bool raw_ = false;
+  JobOptions destination_options_;  // what cupsGetNamedDest gives, lpoptions included
 };
 
 }  // namespace korvex

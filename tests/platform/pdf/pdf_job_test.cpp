@@ -36,10 +36,11 @@ TEST(PdfJobTest, TheFileDestinationAndTheSpoolersDocumentGiveTheSameDocument) {
   TestFolder folder;
   const auto font = std::make_shared<const PrinterFont>(nullptr);
   const PaperSize paper = *PaperNamed("a4");
-  const PdfMetadata metadata{"KORVEX 1.40", "2026-01-02T03:04:05Z"};
+  const PdfMetadata metadata{"KORVEX 1.40", "2026-01-02T03:04:05Z", "DARVOS WISPREN order form"};
 
   auto printer = MakePdfPrinter((folder / "job.pdf").string(),
                                 PdfSetup{font, paper, metadata.creation_date, metadata.creator});
+  printer->TitleDocument(metadata.title);
   for (const char* step : kSteps) printer->Write(step);
   printer->Release();
 

@@ -53,7 +53,8 @@ TEST(PdfPrinterTest, NamesSettingsEndingInPdfInAnyCase) {
   EXPECT_TRUE(NamesPdfFile("manual.pdf"));
   EXPECT_TRUE(NamesPdfFile("/tmp/Out.PDF"));
   EXPECT_TRUE(NamesPdfFile("a.Pdf"));
-  EXPECT_FALSE(NamesPdfFile(".pdf"));
+  EXPECT_TRUE(NamesPdfFile(".pdf"));
+  EXPECT_FALSE(NamesPdfFile("pdf"));
   EXPECT_FALSE(NamesPdfFile("manual.pdf.txt"));
   EXPECT_FALSE(NamesPdfFile("/dev/lp0"));
   EXPECT_FALSE(NamesPdfFile(""));
