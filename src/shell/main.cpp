@@ -1,6 +1,7 @@
 // KORVEX: prints the DARVOS WISPREN manual and order form.
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "platform/os/wait.h"
 #include "platform/printer.h"
 #include "platform/sound/system_speaker.h"
+#include "platform/terminal/palette_probe.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_display.h"
@@ -36,6 +38,10 @@
 namespace {
 
 using namespace korvex;
+
+// The longest wait for the terminal's answers to the palette query; the
+// wait ends as soon as the terminal has answered.
+constexpr std::chrono::milliseconds kPaletteWait{100};
 
 std::string CommandTail(int argc, char** argv) {
   std::string tail;
@@ -87,14 +93,25 @@ void WriteJobSummary(const JobLog& log) {
 // terminal's part of `config`; returns its exit status.
 int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configuration& config,
                   SteadyClock& clock, std::unique_ptr<PrinterDevice> device, JobLog& job_log) {
-  const ColourDepth depth = DepthFor(caps, config.colours);
   Terminal tty(STDIN_FILENO, STDOUT_FILENO);
-  TerminalDisplay display(tty, ScreenWriter(WriterOptionsFor(caps, depth)),
-                          caps.enable_line_drawing);
+  // A terminal of 8 or 16 colours by its description is asked for its
+  // palette; keys typed while it answers are kept for the keyboard.
+  ColourDepth depth = DepthFor(caps, config.colours);
+  PaletteAnswers answers;
+  if (PaletteWorthAsking(depth, config.colours)) {
+    tty.EnterProgramMode();
+    answers = AskPalette(STDIN_FILENO, STDOUT_FILENO, kPaletteWait);
+  }
+  const PaletteChoice palette = ChooseFromPalette(depth, answers);
+  depth = palette.depth;
+  WriterOptions writer_options = WriterOptionsFor(caps, depth);
+  writer_options.readable_hot_letters = palette.readable_hot_letters;
+  TerminalDisplay display(tty, ScreenWriter(std::move(writer_options)), caps.enable_line_drawing);
   Console console(&display);
   TerminalKeyboard keyboard(
       STDIN_FILENO, console, KeyDecoder(DecoderOptionsFor(caps, config.escape_delay)), clock,
       {[&display] { return display.ShowsNotice(); }, [&display] { display.Bell(); }});
+  keyboard.TypedAhead(answers.other_input);
   const auto tones = MakeToneOutput(STDOUT_FILENO, [&display] { display.Bell(); });
   SystemSpeaker speaker(console, *tones, clock);
 

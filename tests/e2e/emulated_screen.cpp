@@ -3,6 +3,7 @@
 
 #include <vterm.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace korvex::e2e {
@@ -34,12 +35,53 @@ struct EmulatedScreenEvents {
     return 1;
   }
 
+  // An operating-system command libvterm does not take itself: "4;N;?"
+  // (or several entries in one) asks for palette entries.
+  static int Osc(const char* command, size_t length, void* user) {
+    EmulatedScreen& screen = Of(user);
+    const std::string text(command, length);
+    if (!text.starts_with("4;")) return 0;
+    screen.palette_queries_.push_back(text);
+    std::size_t at = 2;
+    std::string answers;
+    while (at < text.size()) {
+      const std::size_t semicolon = text.find(';', at);
+      if (semicolon == std::string::npos) break;
+      const int entry = std::stoi(text.substr(at, semicolon - at));
+      const std::size_t end = text.find(';', semicolon + 1);
+      const std::string spec =
+          text.substr(semicolon + 1, end == std::string::npos ? end : end - semicolon - 1);
+      if (spec == "?" && screen.palette_.contains(entry)) {
+        const int rgb = screen.palette_.at(entry);
+        char answer[64];
+        std::snprintf(answer, sizeof answer, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\",
+                      entry, (rgb >> 16) & 0xFF, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
+                      (rgb >> 8) & 0xFF, rgb & 0xFF, rgb & 0xFF);
+        answers += answer;
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    if (!answers.empty()) screen.reply_(answers);
+    return 1;
+  }
+
   static void Output(const char* bytes, size_t length, void* user) {
     Of(user).reply_(std::string_view(bytes, length));
   }
 };
 
 namespace {
+
+const VTermParserCallbacks kFallbacks = {
+    .text = nullptr,
+    .control = nullptr,
+    .escape = nullptr,
+    .csi = nullptr,
+    .osc = EmulatedScreenEvents::Osc,
+    .dcs = nullptr,
+    .resize = nullptr,
+};
 
 const VTermScreenCallbacks kCallbacks = {
     .damage = nullptr,
@@ -118,6 +160,7 @@ EmulatedScreen::EmulatedScreen(int columns, int rows, std::function<void(std::st
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, this);
   vterm_screen_reset(screen_, 1);
 }
 

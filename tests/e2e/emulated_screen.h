@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ class EmulatedScreen {
   EmulatedScreen& operator=(const EmulatedScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // From now on OSC 4 queries for the entries in `palette` (entry ->
+  // 0xRRGGBB) are answered as xterm answers them; other entries are not
+  // answered. Without a palette no OSC 4 query is answered.
+  void AnswerPalette(std::map<int, int> palette) { palette_ = std::move(palette); }
+  // The OSC 4 queries received, as "4;N;?".
+  const std::vector<std::string>& palette_queries() const { return palette_queries_; }
   void Resize(int columns, int rows);
 
   int columns() const { return columns_; }
@@ -127,6 +134,8 @@ class EmulatedScreen {
   bool used_alternate_screen_ = false;
   int bells_ = 0;
   std::vector<std::vector<ScreenCell>> scrollback_;
+  std::map<int, int> palette_;
+  std::vector<std::string> palette_queries_;
 };
 
 // Encodes one code point as UTF-8.

@@ -52,6 +52,7 @@ Terminal& KorvexSession::Start() {
   launch.columns = options_.columns;
   launch.rows = options_.rows;
   terminal_ = std::make_unique<Terminal>(launch);
+  terminal_->AnswerPalette(options_.palette);
   return *terminal_;
 }
 

@@ -28,6 +28,9 @@ struct KorvexOptions {
   // CUPS_SERVER a socket that is not there (so no print spooler of the
   // machine is reached), and PATH plus the sanitizers' settings from ours.
   std::map<std::string, std::optional<std::string>> environment;
+  // Palette entries (entry -> 0xRRGGBB) that the terminal tells when asked
+  // (OSC 4), as xterm does; by default it tells none, as libvterm.
+  std::map<int, int> palette;
   // Files copied from the built run folder into the test's own folder.
   std::vector<std::string> data_files = {"ERRORS.DAT", "MANUAL.DAT"};
 
@@ -51,6 +54,10 @@ struct KorvexOptions {
   }
   KorvexOptions& Unset(const std::string& name) {
     environment[name] = std::nullopt;
+    return *this;
+  }
+  KorvexOptions& AnsweringPalette(std::map<int, int> entries) {
+    palette = std::move(entries);
     return *this;
   }
   KorvexOptions& DataFiles(std::vector<std::string> names) {

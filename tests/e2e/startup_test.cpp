@@ -109,12 +109,17 @@ TEST(StartUpTest, TerminalsThatCannotBeDrivenAreRefusedWithOneLine) {
   }
 }
 
+// Also while the program waits for the terminal's answers to its palette
+// query (TERM=xterm): the key is read with them and kept.
 TEST(StartUpTest, KeyTypedBeforeTheFirstScreenIsKept) {
-  KorvexSession session;
-  Terminal& t = session.Start();
-  t.SendKeys("x");
-  EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
-  ExpectTerminalRestored(t);
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    KorvexSession session(KorvexOptions().Set("TERM", term));
+    Terminal& t = session.Start();
+    t.SendKeys("x");
+    EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+    ExpectTerminalRestored(t);
+  }
 }
 
 TEST(EndOfRunTest, ExitKeyEndsWithStatusZeroOnAClearedGreyOnBlackScreen) {

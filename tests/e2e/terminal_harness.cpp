@@ -136,6 +136,8 @@ void Terminal::ReadAvailable() {
       const std::string_view bytes(buffer, static_cast<std::size_t>(got));
       output_.append(bytes);
       screen_.Feed(bytes);
+      // The terminal answers queries as it reads them, as a real one does.
+      if (!pending_input_.empty()) SendPending();
       continue;
     }
     // EIO (or end of file): every slave descriptor is closed and all the

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,8 @@ class Terminal {
   void PressCtrl(char letter);
   // Pastes `text` as the terminal does (bracketed when the program asked).
   void Paste(std::string_view text);
+  // The terminal answers OSC 4 queries for these palette entries.
+  void AnswerPalette(std::map<int, int> palette) { screen_.AnswerPalette(std::move(palette)); }
 
   // ---- Waiting
   // Reads output until `condition` holds, then reads on until the output

@@ -3,6 +3,7 @@
 // a locale without UTF-8, and windows of 24 rows.
 #include <signal.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,93 @@ TEST(TerminalColoursTest, PcColoursAreSentAsTheTerminalCanShowThem) {
     EXPECT_EQ(t.Cell(5, 1).sent_background, c.sent.screen_background);
     t.SendKeys("X");
     EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+  }
+}
+
+// A terminal whose description gives 8 or 16 colours is asked for its
+// palette (OSC 4, with DA1 behind it); libvterm answers only DA1. A terminal
+// that tells an entry of the 256-colour palette gets the 256-colour output;
+// one whose light grey is too light for bright white on it (xterm's own
+// 8-colour palette: #E5E5E5 and #FFFFFF, 1.26:1) gets its hot letters in red
+// on the grey; one with the PC's greys keeps the ANSI colours.
+TEST(TerminalColoursTest, PaletteToldByTheTerminalChoosesTheColours) {
+  struct Case {
+    const char* name;
+    KorvexOptions options;
+    Rendering rendering;
+    SentColours sent;
+  };
+  const auto palette = SentColour::Palette;
+  const std::map<int, int> xterm_colours = {{7, 0xE5E5E5}, {15, 0xFFFFFF}};
+  std::map<int, int> xterm_256 = xterm_colours;
+  xterm_256[248] = 0xA8A8A8;
+  const Case cases[] = {
+      {"TERM=xterm in a terminal of 256 colours",
+       KorvexOptions().Set("TERM", "xterm").AnsweringPalette(xterm_256),
+       Rendering::kColours,
+       {palette(248), palette(231), false, palette(19)}},
+      {"TERM=screen (tmux's default) in a terminal of 256 colours",
+       KorvexOptions().Set("TERM", "screen").AnsweringPalette(xterm_256),
+       Rendering::kColours,
+       {palette(248), palette(231), false, palette(19)}},
+      {"8 colours, light grey too light for white",
+       KorvexOptions().Set("TERM", "xterm").AnsweringPalette(xterm_colours),
+       Rendering::kEightColours,
+       {palette(7), palette(1), false, palette(4)}},
+      {"8 colours with the PC's greys",
+       KorvexOptions().Set("TERM", "xterm").AnsweringPalette({{7, 0xAAAAAA}, {15, 0xFFFFFF}}),
+       Rendering::kEightColours,
+       {palette(7), palette(7), true, palette(4)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KorvexSession session(c.options);
+    Terminal& t = session.Start();
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsTitleScreen(t); })) << t.ScreenText();
+    EXPECT_EQ(t.Cell(1, 40).sent_background, c.sent.bar_background);
+    EXPECT_EQ(t.Cell(1, 4).text, "M");
+    EXPECT_EQ(t.Cell(1, 4).sent_foreground, c.sent.hot_letter);
+    EXPECT_EQ(t.Cell(1, 4).bold, c.sent.hot_letter_bold);
+    EXPECT_EQ(t.Cell(5, 1).sent_background, c.sent.screen_background);
+    // Every other cell keeps the PC's look.
+    ExpectedScreen title = TitleScreen(kColourScheme);
+    title.ChangeCells([](std::string& glyph, int& foreground, int& background) {
+      if (foreground == 15 && background == 7 && glyph != " ") foreground = kAnyColour;
+    });
+    EXPECT_TRUE(title.Matches(t, c.rendering));
+    t.SendKeys("X");
+    EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(0));
+  }
+}
+
+// The palette is asked for only where the query cannot show and the
+// choice is the terminal's: not on the Linux console (which prints an OSC
+// it does not know), not when KORVEX_COLOURS or NO_COLOR chooses, not when
+// the description already gives 256 colours.
+TEST(TerminalColoursTest, PaletteIsAskedOnlyWhereItCannotShowAndMatters) {
+  struct Case {
+    const char* name;
+    KorvexOptions options;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"xterm", KorvexOptions().Set("TERM", "xterm"), true},
+      {"the Linux console", KorvexOptions().Set("TERM", "linux"), false},
+      {"KORVEX_COLOURS=16", KorvexOptions().Set("TERM", "xterm").Set("KORVEX_COLOURS", "16"),
+       false},
+      {"NO_COLOR", KorvexOptions().Set("TERM", "xterm").Set("NO_COLOR", "1"), false},
+      {"256 colours", KorvexOptions().Set("TERM", "xterm-256color"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KorvexSession session(c.options);
+    Terminal& t = session.Start();
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuBar(t) || ShowsBrightnessCheck(t); }))
+        << t.ScreenText();
+    EXPECT_EQ(t.output().find("\x1b]4;") != std::string::npos, c.asked) << Visible(t.output());
+    EXPECT_EQ(Describe(StrayBytes(t.output())), "") << Visible(t.output());
+    t.Signal(SIGTERM);
+    EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
   }
 }
 

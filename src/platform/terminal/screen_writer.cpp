@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
+constexpr int kRed = 4;
+constexpr int kBrightWhite = 15;
+constexpr int kBlink = 16;
 constexpr int kDepths = 5;
 // SGR parameters of the terminal's own colours and no attributes.
 const std::string kResetPen = "0";
@@ -93,6 +96,10 @@ ScreenWriter::Look ScreenWriter::LookOf(const Cell& cell) const {
   int foreground = cell.fg;
   int background = cell.bg;
   if (glyph.filled) foreground = background = cell.fg & 15;
+  if (options_.readable_hot_letters && (foreground & 15) == kBrightWhite &&
+      background == kLightGrey) {
+    foreground = kRed | (foreground & kBlink);
+  }
   const bool blank = glyph.bytes == " " && !glyph.alternate;
   if (terminal_colours_for_default_pair_ && background == kBlack &&
       (blank || foreground == kLightGrey)) {

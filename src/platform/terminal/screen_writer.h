@@ -17,6 +17,10 @@ struct WriterOptions {
   // are needed when a glyph is `alternate`.
   std::string enter_line_drawing;
   std::string exit_line_drawing;
+  // The terminal's light grey is too light for bright white on it: text in
+  // bright white on light grey (the menu bar's hot letters) is shown in red
+  // on that grey instead, which reads in every palette.
+  bool readable_hot_letters = false;
 };
 
 // Turns the 80 x 25 screen into the bytes that show it at the top left of

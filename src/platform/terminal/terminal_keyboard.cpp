@@ -30,6 +30,8 @@ void TerminalKeyboard::WaitForKey() {
   }
 }
 
+void TerminalKeyboard::TypedAhead(std::string_view bytes) { decoder_.Feed(bytes, Now()); }
+
 void TerminalKeyboard::Prepare() {
   ActOnPendingSignals();
   console_.Flush();

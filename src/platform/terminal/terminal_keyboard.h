@@ -47,6 +47,9 @@ class TerminalKeyboard : public Keyboard {
 
   std::string Poll() override;
   void WaitForKey() override;
+  // Bytes read from the terminal before the keyboard was used (while the
+  // program waited for answers to its queries): keys typed then count.
+  void TypedAhead(std::string_view bytes);
 
  private:
   void Prepare();

@@ -416,6 +416,26 @@ TEST(ScreenWriterTest, BlocksAreDrawnByTheirColour) {
   for (int row = 2; row <= 5; ++row) EXPECT_EQ(terminal.at(row, 2).text, " ") << row;
 }
 
+// Where the terminal's light grey is too light for bright white, bright
+// white on light grey is shown in red on it; every other pair is kept.
+TEST(ScreenWriterTest, ReadableHotLettersOnATooLightGrey) {
+  WriterOptions options;
+  options.depth = ColourDepth::kEight;
+  options.readable_hot_letters = true;
+  ScreenWriter writer(options);
+  ScreenBuffer screen;
+  screen.at(1, 4) = Cell{'M', 15, 7};
+  screen.at(1, 5) = Cell{'a', 0, 7};
+  screen.at(1, 6) = Cell{'W', 15, 1};
+  screen.at(1, 7) = Cell{'B', 31, 7};  // blinking
+  MiniTerminal terminal(kRows, kColumns);
+  terminal.Receive(writer.Update(screen));
+  EXPECT_EQ(terminal.at(1, 4).pen, (MiniTerminal::Pen{AnsiColour(4), AnsiColour(7)}));
+  EXPECT_EQ(terminal.at(1, 5).pen, (MiniTerminal::Pen{AnsiColour(0), AnsiColour(7)}));
+  EXPECT_EQ(terminal.at(1, 6).pen, (MiniTerminal::Pen{AnsiColour(7), AnsiColour(1), true}));
+  EXPECT_EQ(terminal.at(1, 7).pen, (MiniTerminal::Pen{AnsiColour(4), AnsiColour(7), false, true}));
+}
+
 TEST(ScreenWriterTest, DefaultPairInTheTerminalsOwnColoursWhenAsked) {
   WriterOptions options;
   options.depth = ColourDepth::k256;
