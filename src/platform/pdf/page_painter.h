@@ -15,13 +15,6 @@
 
 namespace korvex {
 
-// Releases cairo's objects: handles are owned values.
-struct CairoRelease {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-  void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
-};
-
 // Draws pages of the line-printer model on a cairo context, in points:
 // every character at its cell in the printer font, with a text layer that
 // gives back what was printed (once per cell, also under overstrikes);
