@@ -48,11 +48,6 @@ fs::path ReferencePdf(const std::string& job) {
 
 class IppJobTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!PrivateIppPrinter::Available()) return;
-    folder_ = new fs::path(testing::MakeRigFolder(PrivateIppPrinter::DefaultParent(), "e2e"));
-    dns_sd_ = new PrivateDnsSd(*folder_ / "dns-sd");
-  }
   static void TearDownTestSuite() {
     delete dns_sd_;
     dns_sd_ = nullptr;
@@ -69,7 +64,13 @@ class IppJobTest : public ::testing::Test {
       GTEST_SKIP() << "no ippeveprinter, avahi-daemon or dbus-daemon here; scripts/setup "
                       "installs them";
     }
-    ASSERT_TRUE(dns_sd_ != nullptr && dns_sd_->started());
+    // Started by the first test, so that a rig that does not start fails
+    // that test rather than skipping the suite.
+    if (dns_sd_ == nullptr) {
+      folder_ = new fs::path(testing::MakeRigFolder(PrivateIppPrinter::DefaultParent(), "e2e"));
+      dns_sd_ = new PrivateDnsSd(*folder_ / "dns-sd");
+    }
+    ASSERT_TRUE(dns_sd_->started());
   }
 
   // A printer of this test that takes `formats`.

@@ -268,7 +268,7 @@ PrivateDnsSd::PrivateDnsSd(fs::path folder) : folder_(std::move(folder)) {
                             (folder_ / "avahi.conf").string();
   command.insert(command.end(), {"/bin/sh", "-c", avahi});
   avahi_pid_ = Spawn(command, Environment({"DBUS_SYSTEM_BUS_ADDRESS=" + bus_address()}), log);
-  if (avahi_pid_ <= 0 || !WaitUntilReady(avahi_pid_, 10, [&] {
+  if (avahi_pid_ <= 0 || !WaitUntilReady(avahi_pid_, 30, [&] {
         return ReadFile(log).find("Server startup complete") != std::string::npos;
       })) {
     ADD_FAILURE() << "the private avahi-daemon did not start\n" << LogTail();
@@ -312,7 +312,7 @@ PrivateIppPrinter::PrivateIppPrinter(const PrivateDnsSd& dns_sd, fs::path folder
                 "Korvex", "-m", model, name},
                Environment({"DBUS_SYSTEM_BUS_ADDRESS=" + dns_sd.bus_address()}),
                folder_ / "printer.log");
-  if (pid_ <= 0 || !WaitUntilReady(pid_, 10, [&] { return CanConnect(port_); })) {
+  if (pid_ <= 0 || !WaitUntilReady(pid_, 30, [&] { return CanConnect(port_); })) {
     ADD_FAILURE() << "ippeveprinter did not start\n" << LogTail();
     Stop();
   }

@@ -70,8 +70,9 @@ int RunCommand(const std::string& command, std::string* output = nullptr) {
 
 class IppPrinterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!PrivateIppPrinter::Available()) return;
+  // The printers are started by the first test, so that a rig that does
+  // not start fails that test rather than skipping the suite.
+  static void StartRig() {
     folder_ = new fs::path(testing::MakeRigFolder(PrivateIppPrinter::DefaultParent(), "ipp"));
     dns_sd_ = new PrivateDnsSd(*folder_ / "dns-sd");
     if (!dns_sd_->started()) return;
@@ -99,8 +100,9 @@ class IppPrinterTest : public ::testing::Test {
       GTEST_SKIP()
           << "no ippeveprinter, avahi-daemon or dbus-daemon here; scripts/setup installs them";
     }
-    ASSERT_TRUE(dns_sd_ != nullptr && dns_sd_->started());
-    ASSERT_TRUE(pdf_printer_->started() && raster_printer_->started());
+    if (dns_sd_ == nullptr) StartRig();
+    ASSERT_TRUE(dns_sd_->started());
+    ASSERT_TRUE(pdf_printer_ != nullptr && pdf_printer_->started() && raster_printer_->started());
     pdf_printer_->SetPrinter("print");
     raster_printer_->SetPrinter("print");
     pdf_before_ = pdf_printer_->KeptDocuments().size();
