@@ -69,8 +69,9 @@ char HexDigit(int colour) {
 }  // namespace
 
 Terminal::Terminal(const PtyLaunch& launch)
-    : process_(launch),
-      screen_(launch.columns, launch.rows, [this](std::string_view bytes) { Queue(bytes); }) {}
+    : process_(launch), screen_(launch.columns, launch.rows, [this](std::string_view bytes) {
+        if (answers_queries_ || keying_) Queue(bytes);
+      }) {}
 
 Terminal::~Terminal() = default;
 
@@ -82,17 +83,23 @@ void Terminal::SendKeys(std::string_view bytes) {
 }
 
 void Terminal::PressKey(Key key) {
+  keying_ = true;
   screen_.PressKey(VTermKeyOf(key), VTERM_MOD_NONE);
+  keying_ = false;
   SendPending();
 }
 
 void Terminal::PressCtrl(char letter) {
+  keying_ = true;
   screen_.PressCharacter(static_cast<unsigned char>(letter), VTERM_MOD_CTRL);
+  keying_ = false;
   SendPending();
 }
 
 void Terminal::Paste(std::string_view text) {
+  keying_ = true;
   screen_.Paste(text);
+  keying_ = false;
   SendPending();
 }
 

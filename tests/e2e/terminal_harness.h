@@ -85,6 +85,9 @@ class Terminal {
   void PressCtrl(char letter);
   // Pastes `text` as the terminal does (bracketed when the program asked).
   void Paste(std::string_view text);
+  // Whether the terminal answers the program's queries (DA1 and the
+  // like); a terminal that never answers them is measured too.
+  void AnswerQueries(bool on) { answers_queries_ = on; }
   // The terminal answers OSC 4 queries for these palette entries.
   void AnswerPalette(std::map<int, int> palette) { screen_.AnswerPalette(std::move(palette)); }
 
@@ -151,6 +154,8 @@ class Terminal {
   std::string output_;
   std::string pending_input_;
   bool sending_ = false;
+  bool answers_queries_ = true;
+  bool keying_ = false;  // what the screen sends now is keys, not answers
   bool hung_up_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,51 @@ std::string BytesForKeys(Terminal& t, std::string_view keys) {
   return figure;
 }
 
+// The median time to the first screen over `runs` starts with `options`;
+// with `silent` the terminal answers no query.
+double MedianFirstScreen(const KorvexOptions& options, bool silent, int runs) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    KorvexSession session(options);
+    const auto start = Clock::now();
+    Terminal& t = session.Start();
+    t.AnswerQueries(!silent);
+    const auto deadline = start + kWaitTimeout;
+    while (!ShowsTopLevelScreen(t)) {
+      if (Clock::now() > deadline || t.output_closed()) return -1;
+      t.Pump(Duration{5});
+    }
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    t.SendKeys("X");
+    t.WaitForExit();
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// TERM=xterm (8 colours) asks the terminal for its palette: the time that
+// costs with a terminal that answers at once, with one that tells its
+// 256-colour palette, and with one that never answers (the wait's bound).
+void MeasurePaletteQuery(int runs) {
+  const std::map<int, int> palette = {{7, 0xE5E5E5}, {15, 0xFFFFFF}, {248, 0xA8A8A8}};
+  struct Case {
+    const char* name;
+    KorvexOptions options;
+    bool silent;
+  };
+  const Case cases[] = {
+      {"TERM=xterm-256color, nothing asked", KorvexOptions(), false},
+      {"TERM=xterm, the terminal answers DA1 only", KorvexOptions().Set("TERM", "xterm"), false},
+      {"TERM=xterm, the terminal tells its 256 colours",
+       KorvexOptions().Set("TERM", "xterm").AnsweringPalette(palette), false},
+      {"TERM=xterm, the terminal answers nothing", KorvexOptions().Set("TERM", "xterm"), true},
+  };
+  for (const Case& c : cases) {
+    std::printf("time to the first full screen, %s: median %.1f ms (%d runs)\n", c.name,
+                MedianFirstScreen(c.options, c.silent, runs), runs);
+  }
+}
+
 int Measure(int runs, int idle_seconds) {
   std::vector<double> times;
   std::size_t first_screen_bytes = 0;
@@ -87,9 +133,23 @@ int Measure(int runs, int idle_seconds) {
       times[times.size() / 2], times.front(), times.back(), runs);
   std::printf("bytes sent for the first full screen: %zu\n", first_screen_bytes);
 
+  MeasurePaletteQuery(runs);
+
   KorvexSession session;
   if (StartAndTimeFirstScreen(session) < 0) return 1;
   Terminal& t = session.terminal();
+  std::printf("bytes sent for a full redraw (resize): %s\n",
+              [&t] {
+                t.WaitForQuiet(kQuiet);
+                const std::size_t mark = t.output_size();
+                t.Resize(81, 25);
+                t.WaitForQuiet(kQuiet);
+                const std::size_t bytes = t.output_size() - mark;
+                t.Resize(80, 25);
+                t.WaitForQuiet(kQuiet);
+                return std::to_string(bytes);
+              }()
+                  .c_str());
   std::printf("bytes sent for an unaccepted key (Q): %s\n", BytesForKeys(t, "Q").c_str());
   std::printf("bytes sent for an unaccepted key (up arrow): %s\n",
               BytesForKeys(t, keys::kUp).c_str());
