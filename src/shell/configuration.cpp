@@ -16,7 +16,7 @@
 
 #include "app/settings.h"
 #include "platform/pdf/pdf_printer.h"
-#include "platform/spooler/ipp_client.h"
+#include "platform/ipp/ipp_client.h"
 #include "platform/spooler/spooler_options.h"
 #include "platform/text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/pdf/pdf_printer.h"
-#include "platform/spooler/ipp_printer.h"
+#include "platform/ipp/ipp_printer.h"
 #include "platform/spooler/spooler_printer.h"
 
 namespace korvex {

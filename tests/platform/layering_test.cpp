@@ -59,6 +59,11 @@ TEST(LayeringTest, NoRoomIncludesOneAboveIt) {
       {"platform/printer", "platform/pdf/"},
       {"platform/printer", "platform/spooler/"},
       {"platform/pdf", "platform/spooler/"},
+      // The network printer's client stands beside the spooler's and uses
+      // its fault mapping; neither devices nor PDF pages reach up to it.
+      {"platform/printer", "platform/ipp/"},
+      {"platform/pdf", "platform/ipp/"},
+      {"platform/spooler", "platform/ipp/"},
       {"platform", "shell/"},
       // The error screens stand below the jobs whose errors they show.
       {"errors", "manual/"},

@@ -1,6 +1,6 @@
 // Requests to a network printer over IPP: its description and state,
 // Create-Job, Send-Document, Print-Job, the job's state and Cancel-Job.
-#include "platform/spooler/ipp_client.h"
+#include "platform/ipp/ipp_client.h"
 
 #include <cups/cups.h>
 #include <unistd.h>

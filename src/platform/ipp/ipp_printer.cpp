@@ -1,7 +1,7 @@
 // The network printer destination's job flow: the printer's description,
 // the document in the format it takes, send at release, the watch until
 // the job has printed, retry, abort and cancel.
-#include "platform/spooler/ipp_printer.h"
+#include "platform/ipp/ipp_printer.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,7 +2,7 @@
 // simulator: PDF to a printer that takes it, PWG raster (the same pages)
 // to one that takes only raster, the printer's faults with their retry, a
 // printer that refuses or does not answer, abort and a termination signal.
-#include "platform/spooler/ipp_printer.h"
+#include "platform/ipp/ipp_printer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

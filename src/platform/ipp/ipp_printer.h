@@ -15,7 +15,7 @@
 #include "platform/pdf/raster_document.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
-#include "platform/spooler/ipp_client.h"
+#include "platform/ipp/ipp_client.h"
 
 namespace korvex {
 

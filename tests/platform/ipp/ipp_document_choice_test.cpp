@@ -2,7 +2,7 @@
 // addresses a setting names.
 #include <gtest/gtest.h>
 
-#include "platform/spooler/ipp_printer.h"
+#include "platform/ipp/ipp_printer.h"
 
 namespace korvex {
 namespace {
