@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -120,6 +121,15 @@ void WriteOneEndlessLine(const TempFolder& folder, std::uintmax_t size) {
 const std::string kPrintedLineStart =
     "\r\n" + std::string(10, ' ') + "\r\n" + std::string(80, 'x') + "\r\n" + std::string(20, 'x');
 
+// The first `size` bytes of a file.
+std::string StartOf(const fs::path& path, std::size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 // The printed bytes are the page header, then the line's start, then zeros
 // only, fewer than the line holds.
 ::testing::AssertionResult PrintedPartOfTheLine(const std::string& printed,
@@ -199,10 +209,15 @@ TEST(HostileDataFilesTest, TerminationActsWhileALongLineGoesOut) {
   LimitDataMemory(t.pid());
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  // More than the first piece of the line is on paper.
+  // More than the first piece of the line is on paper. Each look reads only
+  // the file's size and first bytes: the program writes the zeros faster
+  // than a whole read of the growing file would take, and must not finish
+  // the line before the signal is sent.
   ASSERT_TRUE(t.WaitUntil([&] {
-    return session.PrinterOutput().find(kPrintedLineStart) != std::string::npos &&
-           fs::file_size(session.printer_path()) > (1 << 20);
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(session.printer_path(), missing);
+    return !missing && size > (1 << 20) &&
+           StartOf(session.printer_path(), 4096).find(kPrintedLineStart) != std::string::npos;
   })) << t.ScreenText();
   t.Signal(SIGTERM);
   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
