@@ -38,7 +38,7 @@ class LoggedPrinter : public PrinterDevice {
   bool Abort() override {
     const bool kept = device_->Abort();
     if (kept) {
-      RecordJob();
+      RecordJob(JobLog::Ending::kStopped);
     } else {
       pages_.Finish();
       pages_before_ = pages_.pages_out();
@@ -60,10 +60,10 @@ class LoggedPrinter : public PrinterDevice {
   std::string ReleasedTo() const override { return device_->ReleasedTo(); }
 
  private:
-  void RecordJob() {
+  void RecordJob(JobLog::Ending ending = JobLog::Ending::kWhole) {
     pages_.Finish();
     const std::string own = device_->ReleasedTo();
-    log_.Record(own.empty() ? where_ : own, pages_.pages_out() - pages_before_);
+    log_.Record(own.empty() ? where_ : own, pages_.pages_out() - pages_before_, ending);
     pages_before_ = pages_.pages_out();
   }
 
@@ -77,15 +77,17 @@ class LoggedPrinter : public PrinterDevice {
 
 }  // namespace
 
-void JobLog::Record(std::string where, std::int64_t pages) {
-  entries_.push_back({namer_ ? namer_() : std::string("print job"), std::move(where), pages});
+void JobLog::Record(std::string where, std::int64_t pages, Ending ending) {
+  entries_.push_back(
+      {namer_ ? namer_() : std::string("print job"), std::move(where), pages, ending});
 }
 
 std::vector<std::string> JobLog::SummaryLines() const {
   std::vector<std::string> lines;
   for (const Entry& entry : entries_) {
+    const std::string count = std::to_string(entry.pages) + (entry.pages == 1 ? " page" : " pages");
     lines.push_back("korvex: " + entry.job + " " + entry.where + " (" +
-                    std::to_string(entry.pages) + (entry.pages == 1 ? " page)" : " pages)"));
+                    (entry.ending == Ending::kStopped ? "stopped after " : "") + count + ")");
   }
   return lines;
 }

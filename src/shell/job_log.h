@@ -18,10 +18,15 @@ class JobLog {
   using JobNamer = std::function<std::string()>;
 
   void set_job_namer(JobNamer namer) { namer_ = std::move(namer); }
-  // A finished job: `where` says where it went ("printed to manual.pdf").
-  void Record(std::string where, std::int64_t pages);
+  // How a recorded job ended.
+  enum class Ending { kWhole, kStopped };
+
+  // A finished job: `where` says where it went ("printed to manual.pdf");
+  // kStopped when the user aborted it and the destination kept what it had.
+  void Record(std::string where, std::int64_t pages, Ending ending = Ending::kWhole);
   // One line per finished job, in order:
-  // "korvex: manual printed to manual.pdf (24 pages)".
+  // "korvex: manual printed to manual.pdf (24 pages)", or for a job the
+  // user stopped "korvex: manual printed to x.pdf (stopped after 7 pages)".
   std::vector<std::string> SummaryLines() const;
 
  private:
@@ -29,6 +34,7 @@ class JobLog {
     std::string job;
     std::string where;
     std::int64_t pages;
+    Ending ending;
   };
   JobNamer namer_;
   std::vector<Entry> entries_;

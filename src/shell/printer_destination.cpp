@@ -140,7 +140,8 @@ std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
                           setup.spool.temporary_folder, clock);
   }
   if (setting.starts_with('|')) {
-    return MakeCommandPrinter(std::string(setting.substr(1)), setup.timeout, clock);
+    return MakeCommandPrinter(std::string(setting.substr(1)), setup.timeout,
+                              setup.spool.temporary_folder, clock);
   }
   if (NamesPdfFile(setting)) return MakePdfPrinter(std::string(setting), PdfFileSetup(setup));
   return MakePathPrinter(std::string(setting), setup.timeout, clock, setup.data_files);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -119,6 +120,56 @@ TEST(HostilePrinterTest, HungSpoolerCommandIsEndedWithAllItStartedWhenTheRunEnds
   for (const pid_t pid : {sleeper, shell}) {
     if (!ProcessEnded(pid)) ::kill(pid, SIGKILL);
   }
+}
+
+// A command that ends with part of the manual unread did not print it: the
+// error screen says so, and the retry after Esc starts the command again
+// with the whole job. Only a job one command took whole is reported sent.
+TEST(HostilePrinterTest, ACommandThatLeftPartOfTheJobUnreadGetsTheWholeJobOnTheRetry) {
+  // The first command takes 100 bytes and ends; the one started for the
+  // retry takes everything.
+  const std::string command =
+      "if [ -e first.done ]; then cat > got; else : > first.done; head -c 100 > got; fi";
+  KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "|" + command));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTextAt(t, 2, 1, "ERROR CODE     : 25 "); }))
+      << t.ScreenText();
+  EXPECT_EQ(session.folder().ReadFile("got").size(), 100u);
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  EXPECT_TRUE(SameBytes(session.folder().ReadFile("got"), ManualGolden("O")));
+  ASSERT_TRUE(ExitFromMenu(t));
+  const std::string summary = "korvex: manual sent to \"" + command + "\" (24 pages)";
+  const std::string rows = t.RowText(1) + t.RowText(2);
+  EXPECT_EQ(rows.substr(0, summary.size()), summary) << t.ScreenText();
+}
+
+// A command that never reads its job (it ends a moment after it starts,
+// its job still in the pipe): every retry starts it again and
+// fails again, and a run ended there claims no job.
+TEST(HostilePrinterTest, ACommandThatNeverTakesTheJobIsNeverReportedAsSent) {
+  KorvexSession session(
+      KorvexOptions().Set("KORVEX_PRINTER", "|echo started >> starts; sleep 0.3"));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+  const auto starts = [&] {
+    const std::string log = session.folder().ReadFile("starts");
+    return std::count(log.begin(), log.end(), '\n');
+  };
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_TRUE(t.WaitUntil([&] {
+      return starts() == attempt && ShowsTextAt(t, 2, 1, "ERROR CODE     : 25 ");
+    })) << "attempt "
+        << attempt << "; screen:\n"
+        << t.ScreenText();
+    if (attempt < 3) t.SendKeys(keys::kEsc);
+  }
+  t.Signal(SIGTERM);
+  ASSERT_TRUE(EndsWithStatus(t, 128 + SIGTERM));
+  EXPECT_EQ(t.output().find("sent to"), std::string::npos) << Visible(t.output());
 }
 
 // Names from outside (the printer setting, a command) reach the terminal

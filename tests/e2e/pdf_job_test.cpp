@@ -219,8 +219,8 @@ TEST(PdfJobTest, AnAbortedManualGivesAValidPdfOfThePagesSoFar) {
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   ASSERT_TRUE(ExitFromMenu(t));
-  EXPECT_NE(t.RowText(1).find("korvex: manual printed to \"big.pdf\" (" + std::to_string(pages) +
-                              " pages)"),
+  EXPECT_NE(t.RowText(1).find("korvex: manual printed to \"big.pdf\" (stopped after " +
+                              std::to_string(pages) + " pages)"),
             std::string::npos)
       << t.RowText(1);
 }

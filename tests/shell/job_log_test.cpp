@@ -85,6 +85,33 @@ TEST(JobLogTest, PassesRetriesAndFlushesOnAndCountsARetriedStepOnce) {
             (std::vector<std::string>{"korvex: print job printed to \"PRINTER.OUT\" (2 pages)"}));
 }
 
+// A device whose abort drops the job (a spooler's held job) or keeps what
+// it printed (a printer, a file).
+class AbortingDevice : public QuietDevice {
+ public:
+  bool Abort() override { return keeps; }
+  bool keeps = true;
+};
+
+TEST(JobLogTest, AJobTheUserStoppedSaysSoAndADroppedOneIsNotListed) {
+  JobLog log;
+  auto owned = std::make_unique<AbortingDevice>();
+  AbortingDevice& aborting = *owned;
+  auto device = WithJobLog(std::move(owned), DestinationSummary("x.pdf"), log);
+  device->Write("one\r\n\x0c");
+  device->Write("two\r\n");
+  device->Abort();
+  aborting.keeps = false;
+  device->Write("three\r\n");
+  device->Abort();
+  device->Write("four\r\n");
+  device->Release();
+  EXPECT_EQ(
+      log.SummaryLines(),
+      (std::vector<std::string>{R"(korvex: print job printed to "x.pdf" (stopped after 2 pages))",
+                                R"(korvex: print job printed to "x.pdf" (1 page))"}));
+}
+
 TEST(JobLogTest, NamesEachKindOfDestinationQuotedForTheTerminal) {
   const std::pair<std::string, std::string> cases[] = {
       {"", R"(printed to "/dev/lp0")"},

@@ -16,6 +16,7 @@
 #include "platform/pdf/page_geometry.h"
 #include "platform/pdf/page_painter.h"
 #include "platform/printer/printer_faults.h"
+#include "platform/printer/printer_io.h"
 
 namespace korvex {
 namespace {

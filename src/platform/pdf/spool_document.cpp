@@ -96,17 +96,6 @@ std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSiz
   return std::make_unique<PdfDocument>(font, std::move(paper), std::move(metadata), folder);
 }
 
-UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder) {
-  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  if (fd.valid()) return fd;
-  // A file system without O_TMPFILE: a named file, unlinked at once.
-  std::string name = folder + "/korvex-job-XXXXXX";
-  fd.Reset(::mkostemp(name.data(), O_CLOEXEC));
-  if (!fd.valid()) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
-  ::unlink(name.c_str());
-  return fd;
-}
-
 std::unique_ptr<SpoolDocument> MakeRawDocument(const std::string& folder) {
   return std::make_unique<RawDocument>(folder);
 }

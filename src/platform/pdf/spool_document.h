@@ -49,9 +49,4 @@ std::unique_ptr<SpoolDocument> MakePdfDocument(const PrinterFont& font, PaperSiz
 // "na_letter_8.5x11in") stands for; nothing for a name without a size.
 std::optional<PaperSize> PaperOfMedia(std::string_view media);
 
-// The temporary file in `folder` that a document is kept in: opened
-// unlinked, so nothing is left behind whatever happens. Raises DeviceError
-// when it cannot be made.
-UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder);
-
 }  // namespace korvex

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/os/unique_fd.h"
@@ -30,6 +32,8 @@ constexpr std::chrono::milliseconds kEndGrace{500};
 // How often the pipe, and the end of a command where the kernel cannot
 // say, are looked at while waiting.
 constexpr std::chrono::milliseconds kReapSlice{10};
+// A command started again gets the job so far in pieces of this size.
+constexpr std::size_t kResendChunk = 64 * 1024;
 
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return ch == ' ' || ch == '\t'; });
@@ -125,26 +129,43 @@ bool HasEnded(const Child& child) noexcept {
          info.si_pid == child.pid;
 }
 
+// A command that ends before it has taken the whole job, or that fails,
+// did not print it. Each step is also kept in a copy of the job (an
+// unlinked file in the temporary folder), and a command started again for
+// the retry first gets the whole job so far: a job is reported as sent
+// only when one command took all of it and finished successfully.
 class CommandPrinter : public PrinterDevice {
  public:
-  CommandPrinter(std::string command, std::chrono::milliseconds timeout, Clock& clock)
-      : command_(std::move(command)), timeout_(timeout), clock_(clock) {}
+  CommandPrinter(std::string command, std::chrono::milliseconds timeout,
+                 std::string temporary_folder, Clock& clock)
+      : command_(std::move(command)),
+        timeout_(timeout),
+        temporary_folder_(std::move(temporary_folder)),
+        clock_(clock) {}
   ~CommandPrinter() override { Close(); }
   CommandPrinter(const CommandPrinter&) = delete;
   CommandPrinter& operator=(const CommandPrinter&) = delete;
 
+  // The step goes into the job's copy first (at the same place on a
+  // retry), then to the command; it is part of the job once the command
+  // has taken it.
   void Write(std::string_view bytes) override {
+    if (!copy_.valid()) copy_ = OpenUnlinkedTemporaryFile(temporary_folder_);
+    WriteWhole(copy_.get(), copy_size_, bytes);
     if (!pipe_.valid()) Start();
     if (auto failure =
             WriteWithDeadline(pipe_.get(), bytes, timeout_, PrinterWait::kPoll, clock_)) {
       Fail(*failure);
     }
+    copy_size_ += static_cast<std::int64_t>(bytes.size());
   }
 
   // Ends the job: the command takes the whole job, reads its end and must
   // finish successfully, all within the timeout. A command that ends with
-  // part of the job left in the pipe did not print it.
+  // part of the job left in the pipe did not print it, nor did one that
+  // failed: the retry starts the command again with the whole job.
   void Release() override {
+    if (child_.pid < 0 && copy_size_ > 0) Start();
     if (child_.pid < 0) return ClosePipe();
     const auto deadline = clock_.Now() + timeout_;
     // Still running: the command stays in hand, so a retry waits again.
@@ -163,6 +184,7 @@ class CommandPrinter : public PrinterDevice {
     const int status = *child_.status;
     ForgetChild();
     if (!CommandSucceeded(status)) RaisePrinterFailure(PrinterFailure::CommandFailed(status));
+    DropJobCopy();
   }
 
   // A command that has not finished a moment after its input ends is given
@@ -193,6 +215,31 @@ class CommandPrinter : public PrinterDevice {
     if (error != 0) RaisePrinterFailure(PrinterFailure::Unusable());
     pipe_ = std::move(our_end);
     child_ = {pid, UniqueFd(OpenExitFd(pid)), std::nullopt};
+    SendJobSoFar();
+  }
+
+  // A command started again in the middle of a job, or for its retry,
+  // first gets every step of the job it took before.
+  void SendJobSoFar() {
+    std::string chunk(kResendChunk, '\0');
+    for (std::int64_t offset = 0; offset < copy_size_;) {
+      const auto wanted = static_cast<std::size_t>(
+          std::min<std::int64_t>(copy_size_ - offset, static_cast<std::int64_t>(chunk.size())));
+      const ssize_t got = ::pread(copy_.get(), chunk.data(), wanted, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) Fail(PrinterFailure::WriteFailed(got < 0 ? errno : EIO));
+      const std::string_view piece(chunk.data(), static_cast<std::size_t>(got));
+      if (auto failure =
+              WriteWithDeadline(pipe_.get(), piece, timeout_, PrinterWait::kPoll, clock_)) {
+        Fail(*failure);
+      }
+      offset += got;
+    }
+  }
+
+  void DropJobCopy() noexcept {
+    copy_.Reset();
+    copy_size_ = 0;
   }
 
   // A command that stopped reading has usually ended; its exit status says
@@ -261,8 +308,11 @@ class CommandPrinter : public PrinterDevice {
 
   std::string command_;
   std::chrono::milliseconds timeout_;
+  std::string temporary_folder_;
   Clock& clock_;
   UniqueFd pipe_;
+  UniqueFd copy_;               // the job's copy, once the job has a step
+  std::int64_t copy_size_ = 0;  // the bytes of the job the command has taken
   Child child_;
   std::vector<Child> ended_;  // ended, not yet reaped
 };
@@ -270,8 +320,10 @@ class CommandPrinter : public PrinterDevice {
 }  // namespace
 
 std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
-                                                  std::chrono::milliseconds timeout, Clock& clock) {
-  return std::make_unique<CommandPrinter>(std::move(command), timeout, clock);
+                                                  std::chrono::milliseconds timeout,
+                                                  std::string temporary_folder, Clock& clock) {
+  return std::make_unique<CommandPrinter>(std::move(command), timeout, std::move(temporary_folder),
+                                          clock);
 }
 
 }  // namespace korvex

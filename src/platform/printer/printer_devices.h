@@ -26,9 +26,12 @@ std::unique_ptr<PrinterDevice> MakePathPrinter(std::string path, std::chrono::mi
 // take them all and finish. It runs in a session of its own, without a
 // controlling terminal, and its output goes to /dev/null, so it cannot
 // disturb the screen. A command the program gives up on is ended with its
-// whole process group. Its waits run on `clock`.
+// whole process group. A copy of the job is kept in `temporary_folder`,
+// so that a command started again for a retry gets the whole job. Its
+// waits run on `clock`.
 std::unique_ptr<PrinterDevice> MakeCommandPrinter(std::string command,
-                                                  std::chrono::milliseconds timeout, Clock& clock);
+                                                  std::chrono::milliseconds timeout,
+                                                  std::string temporary_folder, Clock& clock);
 
 // How long a printer step may go without progress before it fails with a
 // device timeout.

@@ -1,6 +1,8 @@
-// Writing a step to a non-blocking descriptor under a no-progress deadline.
+// Writing a step to a non-blocking descriptor under a no-progress deadline; a job's temporary file.
 #include "platform/printer/printer_io.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,17 @@ void WriteWhole(int fd, std::int64_t offset, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
     offset += written;
   }
+}
+
+UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder) {
+  UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (fd.valid()) return fd;
+  // A file system without O_TMPFILE: a named file, unlinked at once.
+  std::string name = folder + "/korvex-job-XXXXXX";
+  fd.Reset(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.valid()) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
+  ::unlink(name.c_str());
+  return fd;
 }
 
 }  // namespace korvex

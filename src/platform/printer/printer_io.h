@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/os/unique_fd.h"
 #include "platform/os/wait.h"
 #include "platform/printer/printer_faults.h"
 
@@ -31,6 +33,11 @@ std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
 // follows `offset` undefined, so a retry writes the same bytes at the same
 // place.
 void WriteWhole(int fd, std::int64_t offset, std::string_view bytes);
+
+// The temporary file in `folder` that a job or its document is kept in:
+// opened unlinked, so nothing is left behind whatever happens. Raises
+// DeviceError when it cannot be made.
+UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder);
 
 // Sleeps a short while, at most until `deadline`, waking early for a
 // signal and acting on it.
