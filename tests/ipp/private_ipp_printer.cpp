@@ -184,7 +184,8 @@ constexpr std::string_view kAvahiConfiguration =
     "publish-workstation=no\n";
 
 // The printer's command: keeps the document, then reports the reason the
-// mode file names until the mode is "print" again.
+// mode file names until the mode is "print" again. It gives up when the
+// mode file is gone, so a printer stopped while it waits leaves no loop.
 std::string PrintCommand(const fs::path& folder) {
   const std::string mode = (folder / "mode").string();
   const std::string kept = (folder / "kept").string();
@@ -193,7 +194,7 @@ std::string PrintCommand(const fs::path& folder) {
          "while :; do\n"
          "  mode=$(cat '" +
          mode +
-         "')\n"
+         "') || exit 1\n"
          "  [ \"$mode\" = print ] && break\n"
          "  if [ \"$mode\" != \"$reported\" ]; then\n"
          "    [ -n \"$reported\" ] && [ \"$reported\" != hang ] && echo \"STATE: -$reported\" >&2\n"
