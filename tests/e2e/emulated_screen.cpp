@@ -49,9 +49,9 @@ struct EmulatedScreenEvents {
       if (semicolon == std::string::npos) break;
       const int entry = std::stoi(text.substr(at, semicolon - at));
       const std::size_t end = text.find(';', semicolon + 1);
-      const std::string spec =
+      const std::string request =
           text.substr(semicolon + 1, end == std::string::npos ? end : end - semicolon - 1);
-      if (spec == "?" && screen.palette_.contains(entry)) {
+      if (request == "?" && screen.palette_.contains(entry)) {
         const int rgb = screen.palette_.at(entry);
         char answer[64];
         std::snprintf(answer, sizeof answer, "\x1b]4;%d;rgb:%02x%02x/%02x%02x/%02x%02x\x1b\\",

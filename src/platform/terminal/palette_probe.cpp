@@ -50,17 +50,17 @@ void ReadColourAnswer(std::string_view body, PaletteAnswers& answers) {
     if (c < '0' || c > '9') return;
     entry = entry * 10 + (c - '0');
   }
-  std::string_view spec = body.substr(semicolon + 1);
-  if (!spec.starts_with("rgb:")) return;
-  spec.remove_prefix(4);
+  std::string_view colour = body.substr(semicolon + 1);
+  if (!colour.starts_with("rgb:")) return;
+  colour.remove_prefix(4);
   std::array<std::uint32_t, 3> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) {
-    const std::size_t slash = i < 2 ? spec.find('/') : spec.size();
+    const std::size_t slash = i < 2 ? colour.find('/') : colour.size();
     if (slash == std::string_view::npos) return;
-    const auto component = Component(spec.substr(0, slash));
+    const auto component = Component(colour.substr(0, slash));
     if (!component) return;
     rgb[i] = *component;
-    spec.remove_prefix(i < 2 ? slash + 1 : slash);
+    colour.remove_prefix(i < 2 ? slash + 1 : slash);
   }
   answers.colours[entry] = (rgb[0] << 16) | (rgb[1] << 8) | rgb[2];
 }
