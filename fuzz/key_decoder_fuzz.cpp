@@ -101,8 +101,11 @@ class Session {
  private:
   void CheckAccounts() const {
     Check(decoder_.bytes_decoded() + decoder_.bytes_waiting() == fed_);
+    // Bytes that wait always have a deadline. A deadline with none waiting
+    // is a bracketed paste whose end has not come: the decoder gives it up
+    // at the escape delay.
     const auto deadline = decoder_.Deadline();
-    Check(deadline.has_value() == (decoder_.bytes_waiting() > 0));
+    Check(deadline.has_value() || decoder_.bytes_waiting() == 0);
     Check(!deadline || *deadline <= now_ + KeyTime(25));
   }
 
