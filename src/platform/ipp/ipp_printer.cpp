@@ -82,8 +82,7 @@ std::string_view FormatName(IppFormat format) {
 IppPrinter::IppPrinter(IppAddress address, std::chrono::milliseconds timeout,
                        DocumentMaker make_document, Clock& clock)
     : client_(std::move(address), timeout, clock),
-      timeout_(timeout),
-      clock_(clock),
+      watch_(link_, timeout, clock),
       make_document_(std::move(make_document)) {}
 
 IppPrinter::~IppPrinter() { Close(); }
@@ -107,13 +106,38 @@ void IppPrinter::Open() {
   choice_.title = document_title_;
   create_job_ = description.create_job;
   document_ = make_document_(choice_);
-  aborted_ = false;
 }
 
+// Sends the job when it has not gone yet and watches it until it has
+// printed. A fault is raised with the job kept, so a retry goes on
+// watching it; a job the printer lost or ended unprinted is sent again.
 void IppPrinter::Release() {
   if (!document_ && job_id_ == 0) return;  // nothing was printed
-  if (job_id_ == 0) Send();
-  Watch();
+  for (;;) {
+    if (job_id_ == 0) Send();
+    const WatchEnd end = watch_.Watch(job_id_);
+    switch (end.kind) {
+      case WatchEnd::Kind::kPrinted:
+        return Finished();
+      case WatchEnd::Kind::kStopped:
+        return;
+      case WatchEnd::Kind::kVanished:
+        // The printer no longer knows the job (it was restarted): the job
+        // is sent again whole.
+        job_id_ = 0;
+        continue;
+      case WatchEnd::Kind::kLost:
+        orphan_ = job_id_;
+        job_id_ = 0;
+        RaiseError(end.failure);
+      case WatchEnd::Kind::kFailed:
+        RaiseError(end.failure);
+    }
+  }
+}
+
+int IppPrinter::ClientLink::LookFailure() const {
+  return client_.timed_out() ? kDeviceTimeout : kDeviceFault;
 }
 
 // Creates the job and sends the document whole. A job left behind by a
@@ -147,53 +171,6 @@ void IppPrinter::Send() {
   FailAnswer(answer);
 }
 
-// Looks at the job and the printer until the job has printed. A fault is
-// raised with the job kept, so a retry goes on watching it; the timeout
-// counts from the last change seen.
-void IppPrinter::Watch() {
-  std::optional<std::pair<SpoolerJobFacts, SpoolerPrinterFacts>> last_seen;
-  auto last_change = clock_.Now();
-  for (;;) {
-    const auto hook_start = clock_.Now();
-    if (wait_hook_) wait_hook_();
-    if (aborted_) return;
-    last_change += clock_.Now() - hook_start;
-
-    SpoolerJobFacts job;
-    SpoolerPrinterFacts printer;
-    SpoolerAnswer answer = client_.ReadJob(job_id_, job);
-    if (answer == SpoolerAnswer::kOk) answer = client_.ReadPrinter(printer);
-    if (answer == SpoolerAnswer::kNotFound) {
-      // The printer no longer knows the job (it was restarted): the job is
-      // sent again whole.
-      job_id_ = 0;
-      Send();
-      last_seen.reset();
-      continue;
-    }
-    if (answer != SpoolerAnswer::kOk) {
-      client_.Disconnect();
-      RaiseError(client_.timed_out() ? kDeviceTimeout : kDeviceFault);
-    }
-    const JobVerdict verdict = JudgeJob(job, printer);
-    if (verdict.done) return Finished();
-    if (verdict.lost) {
-      orphan_ = job_id_;
-      job_id_ = 0;
-    }
-    if (verdict.failure != 0) RaiseError(verdict.failure);
-
-    const auto now = clock_.Now();
-    if (!last_seen || last_seen->first != job || last_seen->second != printer) {
-      last_seen.emplace(job, printer);
-      last_change = now;
-    }
-    if (now - last_change >= timeout_) RaiseError(kDeviceTimeout);
-    const Clock::Time next = now + std::chrono::nanoseconds(kWatchInterval);
-    WaitUntil(clock_, {}, std::min(next, last_change + std::chrono::nanoseconds(timeout_)));
-  }
-}
-
 void IppPrinter::Finished() {
   released_to_ = "sent as " + std::string(FormatName(choice_.format)) + " to " +
                  client_.address().uri + " as job " + std::to_string(job_id_);
@@ -205,7 +182,7 @@ bool IppPrinter::Abort() noexcept {
   if (job_id_ != 0) client_.CancelJob(job_id_);
   job_id_ = 0;
   Discard();
-  aborted_ = true;
+  watch_.Stop();
   return false;
 }
 

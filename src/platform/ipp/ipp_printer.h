@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ipp/ipp_client.h"
 #include "platform/os/wait.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/raster_document.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
-#include "platform/ipp/ipp_client.h"
+#include "platform/spooler/job_watch.h"
 
 namespace korvex {
 
@@ -72,7 +73,7 @@ class IppPrinter : public PrinterDevice {
   bool Abort() noexcept override;
   void NameJob(std::string_view title) override { title_ = title; }
   void TitleDocument(std::string_view title) override { document_title_ = title; }
-  void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
+  void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
   // "sent as PDF to ipp://host/ipp/print as job 12", for the run's summary.
   std::string ReleasedTo() const override { return released_to_; }
 
@@ -80,30 +81,45 @@ class IppPrinter : public PrinterDevice {
   IppFormat format() const { return choice_.format; }
   int job_id() const { return job_id_; }
 
-  static constexpr std::chrono::milliseconds kWatchInterval{250};
+  static constexpr std::chrono::milliseconds kWatchInterval = JobWatch::kInterval;
 
  private:
+  // The printer as the job's watch sees it.
+  class ClientLink : public JobLink {
+   public:
+    explicit ClientLink(IppClient& client) : client_(client) {}
+    SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts) override {
+      return client_.ReadJob(job_id, facts);
+    }
+    SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts) override {
+      return client_.ReadPrinter(facts);
+    }
+    void Disconnect() noexcept override { client_.Disconnect(); }
+    void CancelJob(int job_id) noexcept override { client_.CancelJob(job_id); }
+    int LookFailure() const override;
+
+   private:
+    IppClient& client_;
+  };
+
   void Open();
   void Send();
-  void Watch();
   void Finished();
   void Discard() noexcept;
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   IppClient client_;
-  std::chrono::milliseconds timeout_;
-  Clock& clock_;
+  ClientLink link_{client_};
+  JobWatch watch_;
   DocumentMaker make_document_;
   std::string title_ = "KORVEX";
   std::string document_title_;
-  WaitHook wait_hook_;
 
   IppDocumentChoice choice_;
   bool create_job_ = true;
   std::unique_ptr<SpoolDocument> document_;
   int job_id_ = 0;
   int orphan_ = 0;
-  bool aborted_ = false;
   std::string released_to_;
 };
 

@@ -2,7 +2,6 @@
 // release, the watch until the job has printed, retry, abort and cancel.
 #include "platform/spooler/spooler_printer.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "platform/error_numbers.h"
@@ -16,8 +15,7 @@ SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds time
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
                                Clock& clock, JobOptions options)
     : queue_(std::move(queue), timeout),
-      timeout_(timeout),
-      clock_(clock),
+      watch_(link_, timeout, clock),
       format_(format),
       make_document_(std::move(make_document)),
       options_(std::move(options)) {}
@@ -42,14 +40,37 @@ void SpoolerPrinter::Open() {
   if (const int number = QueueCheckFailure(printer); number != 0) Fail(number);
   const SpoolFormat format = format_.value_or(queue_.raw() ? SpoolFormat::kRaw : SpoolFormat::kPdf);
   document_ = make_document_(format, queue_, document_title_);
-  aborted_ = false;
 }
 
+// Sends the job when it has not gone yet and watches it until it has
+// printed. A fault is raised with the job kept, so a retry goes on
+// watching it; a job the spooler lost or ended unprinted is sent again.
 void SpoolerPrinter::Release() {
   if (!document_ && job_id_ == 0) return;  // nothing was printed
-  if (job_id_ == 0) Send();
-  Watch();
+  for (;;) {
+    if (job_id_ == 0) Send();
+    const WatchEnd end = watch_.Watch(job_id_);
+    switch (end.kind) {
+      case WatchEnd::Kind::kPrinted:
+        return Finished();
+      case WatchEnd::Kind::kStopped:
+        return;
+      case WatchEnd::Kind::kVanished:
+        // The spooler no longer knows the job (it came back without it
+        // after the connection broke): it is sent again whole.
+        job_id_ = 0;
+        continue;
+      case WatchEnd::Kind::kLost:
+        orphan_ = job_id_;
+        job_id_ = 0;
+        Fail(end.failure);
+      case WatchEnd::Kind::kFailed:
+        Fail(end.failure);
+    }
+  }
 }
+
+int SpoolerPrinter::QueueLink::LookFailure() const { return kDeviceFault; }
 
 // Creates the job and sends the document whole. A job left behind by a
 // send that broke off is cancelled first, so the document prints once.
@@ -79,55 +100,6 @@ void SpoolerPrinter::Send() {
   FailAnswer(answer);
 }
 
-// Looks at the job and its printer until the job has printed. A fault is
-// raised with the job kept, so a retry goes on watching it; the timeout
-// counts from the last change seen.
-void SpoolerPrinter::Watch() {
-  std::optional<std::pair<SpoolerJobFacts, SpoolerPrinterFacts>> last_seen;
-  auto last_change = clock_.Now();
-  for (;;) {
-    const auto hook_start = clock_.Now();
-    if (wait_hook_) wait_hook_();
-    if (aborted_) return;
-    // Time spent in the hook (a pause) is not the printer's.
-    last_change += clock_.Now() - hook_start;
-
-    SpoolerJobFacts job;
-    SpoolerPrinterFacts printer;
-    SpoolerAnswer answer = queue_.ReadJob(job_id_, job);
-    if (answer == SpoolerAnswer::kOk) answer = queue_.ReadPrinter(printer);
-    if (answer == SpoolerAnswer::kNotFound) {
-      // The spooler no longer knows the job (it came back without it after
-      // the connection broke): the job was lost on the way and is sent
-      // again whole.
-      job_id_ = 0;
-      Send();
-      last_seen.reset();
-      continue;
-    }
-    if (answer != SpoolerAnswer::kOk) {
-      queue_.Disconnect();
-      Fail(kDeviceFault);
-    }
-    const JobVerdict verdict = JudgeJob(job, printer);
-    if (verdict.done) return Finished();
-    if (verdict.lost) {
-      orphan_ = job_id_;
-      job_id_ = 0;
-    }
-    if (verdict.failure != 0) Fail(verdict.failure);
-
-    const auto now = clock_.Now();
-    if (!last_seen || last_seen->first != job || last_seen->second != printer) {
-      last_seen.emplace(job, printer);
-      last_change = now;
-    }
-    if (now - last_change >= timeout_) Fail(kDeviceTimeout);
-    const Clock::Time next = now + std::chrono::nanoseconds(kWatchInterval);
-    WaitUntil(clock_, {}, std::min(next, last_change + std::chrono::nanoseconds(timeout_)));
-  }
-}
-
 void SpoolerPrinter::Finished() {
   printed_.push_back({title_, queue_.name(), job_id_});
   job_id_ = 0;
@@ -138,7 +110,7 @@ bool SpoolerPrinter::Abort() noexcept {
   if (job_id_ != 0) queue_.CancelJob(job_id_);
   job_id_ = 0;
   Discard();
-  aborted_ = true;
+  watch_.Stop();
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
+#include "platform/spooler/job_watch.h"
 #include "platform/spooler/spooler_options.h"
 #include "platform/spooler/spooler_queue.h"
 
@@ -86,7 +87,7 @@ class SpoolerPrinter : public PrinterDevice {
   // Names the next job ("KORVEX manual").
   void NameJob(std::string_view title) override { title_ = title; }
   void TitleDocument(std::string_view title) override { document_title_ = title; }
-  void SetWaitHook(WaitHook hook) override { wait_hook_ = std::move(hook); }
+  void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
   // "sent to office as job office-12", for the run's summary.
   std::string ReleasedTo() const override;
   // The jobs printed so far, in order.
@@ -95,31 +96,46 @@ class SpoolerPrinter : public PrinterDevice {
   int job_id() const { return job_id_; }
 
   // How often the job and the printer are looked at.
-  static constexpr std::chrono::milliseconds kWatchInterval{250};
+  static constexpr std::chrono::milliseconds kWatchInterval = JobWatch::kInterval;
 
  private:
+  // The queue as the job's watch sees it.
+  class QueueLink : public JobLink {
+   public:
+    explicit QueueLink(SpoolerQueue& queue) : queue_(queue) {}
+    SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts) override {
+      return queue_.ReadJob(job_id, facts);
+    }
+    SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts) override {
+      return queue_.ReadPrinter(facts);
+    }
+    void Disconnect() noexcept override { queue_.Disconnect(); }
+    void CancelJob(int job_id) noexcept override { queue_.CancelJob(job_id); }
+    int LookFailure() const override;
+
+   private:
+    SpoolerQueue& queue_;
+  };
+
   void Open();
   void Send();
-  void Watch();
   void Finished();
   void Discard() noexcept;
   [[noreturn]] void Fail(int number);
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   SpoolerQueue queue_;
-  std::chrono::milliseconds timeout_;
-  Clock& clock_;
+  QueueLink link_{queue_};
+  JobWatch watch_;
   std::optional<SpoolFormat> format_;
   DocumentMaker make_document_;
   JobOptions options_;
   std::string title_ = "KORVEX";
   std::string document_title_;
-  WaitHook wait_hook_;
 
   std::unique_ptr<SpoolDocument> document_;
   int job_id_ = 0;  // our job, once created
   int orphan_ = 0;  // a job lost on the way, cancelled before a resend
-  bool aborted_ = false;
   std::vector<SpoolerJobRecord> printed_;
 };
 
