@@ -37,7 +37,7 @@ void WriteSetting(std::ostream& out, const Setting& setting) {
 }
 
 void WriteUsage(std::ostream& out) {
-  out << "Usage: korvex [M | --help | --version]\n"
+  out << "Usage: korvex [M | --help | --version | --printers]\n"
          "\n"
       << kProgramName << " " << kVersion << " prints the " << kFamilyName << kEditionName
       << " user manual (read from MANUAL.DAT) and its\n"
@@ -49,6 +49,8 @@ void WriteUsage(std::ostream& out) {
          "                         without colours, or NO_COLOR set, uses it too\n"
          "  --help                 show this text\n"
          "  --version              show the version\n"
+         "  --printers             list the spooler's destinations and the network\n"
+         "                         printers DNS-SD finds, as KORVEX_PRINTER takes them\n"
          "\n"
          "Files in the current directory:\n"
          "  ERRORS.DAT  the error-name table (required)\n"

@@ -34,6 +34,7 @@
 #include "shell/job_log.h"
 #include "shell/main_menu.h"
 #include "shell/printer_destination.h"
+#include "shell/printer_list.h"
 
 namespace {
 
@@ -171,6 +172,15 @@ std::optional<Configuration> ReadConfiguration() {
 
 int main(int argc, char** argv) {
   if (const auto status = AnswerInfoOption(argc, argv, std::cout, std::cerr)) return *status;
+  if (AsksForPrinters(argc, argv)) {
+    InstallSignalHandlers();
+    SteadyClock clock;
+    try {
+      return ListPrinters(clock, std::cout, std::cerr);
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    }
+  }
   std::setlocale(LC_CTYPE, "");
   const std::optional<Configuration> config = ReadConfiguration();
   if (!config) return 1;

@@ -293,7 +293,8 @@ bool PrivateIppPrinter::Available() {
 fs::path PrivateIppPrinter::DefaultParent() { return fs::path(KORVEX_BINARY_DIR) / "ipp-printers"; }
 
 PrivateIppPrinter::PrivateIppPrinter(const PrivateDnsSd& dns_sd, fs::path folder, std::string name,
-                                     std::vector<std::string> formats, std::string model)
+                                     std::vector<std::string> formats, std::string model,
+                                     Announced announced)
     : folder_(std::move(folder)) {
   std::error_code error;
   fs::create_directories(folder_ / "kept", error);
@@ -308,10 +309,12 @@ PrivateIppPrinter::PrivateIppPrinter(const PrivateDnsSd& dns_sd, fs::path folder
   for (const std::string& format : formats)
     format_list += (format_list.empty() ? "" : ",") + format;
   port_ = FreePort();
-  pid_ = Spawn({kIppEvePrinter, "-r", "off", "-n", "localhost", "-p", std::to_string(port_), "-k",
-                "-c", command.string(), "-d", (folder_ / "spool").string(), "-f", format_list, "-M",
-                "Korvex", "-m", model, name},
-               Environment({"DBUS_SYSTEM_BUS_ADDRESS=" + dns_sd.bus_address()}),
+  std::vector<std::string> arguments = {kIppEvePrinter};
+  if (announced == Announced::kNo) arguments.insert(arguments.end(), {"-r", "off"});
+  arguments.insert(arguments.end(), {"-n", "localhost", "-p", std::to_string(port_), "-k", "-c",
+                                     command.string(), "-d", (folder_ / "spool").string(), "-f",
+                                     format_list, "-M", "Korvex", "-m", model, name});
+  pid_ = Spawn(arguments, Environment({"DBUS_SYSTEM_BUS_ADDRESS=" + dns_sd.bus_address()}),
                folder_ / "printer.log");
   if (pid_ <= 0 || !WaitUntilReady(pid_, 30, [&] { return CanConnect(port_); })) {
     ADD_FAILURE() << "ippeveprinter did not start\n" << LogTail();

@@ -52,10 +52,14 @@ class PrivateDnsSd {
 //   EXPECT_EQ(printer.KeptDocuments().size(), 1);
 class PrivateIppPrinter {
  public:
+  // Whether the printer announces itself on DNS-SD (as _ipp._tcp and
+  // _ipps._tcp, with host name localhost); by default it does not.
+  enum class Announced { kNo, kYes };
   // `formats` are the document formats besides application/octet-stream,
-  // which the printer always takes.
+  // which the printer always takes. Its make is "Korvex".
   PrivateIppPrinter(const PrivateDnsSd& dns_sd, std::filesystem::path folder, std::string name,
-                    std::vector<std::string> formats, std::string model = "Korvex Test Printer");
+                    std::vector<std::string> formats, std::string model = "Korvex Test Printer",
+                    Announced announced = Announced::kNo);
   ~PrivateIppPrinter();
   PrivateIppPrinter(const PrivateIppPrinter&) = delete;
   PrivateIppPrinter& operator=(const PrivateIppPrinter&) = delete;
