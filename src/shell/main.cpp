@@ -93,7 +93,8 @@ void WriteJobSummary(const JobLog& log) {
 // Runs the program on the terminal with `device` as its printer and the
 // terminal's part of `config`; returns its exit status.
 int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configuration& config,
-                  SteadyClock& clock, std::unique_ptr<PrinterDevice> device, JobLog& job_log) {
+                  SteadyClock& clock, std::unique_ptr<PrinterDevice> device, JobLog& job_log,
+                  LoginPanelAsker& login) {
   Terminal tty(STDIN_FILENO, STDOUT_FILENO);
   // A terminal of 8 or 16 colours by its description is asked for its
   // palette; keys typed while it answers are kept for the keyboard.
@@ -128,6 +129,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configu
   program.monochrome_adapter = depth == ColourDepth::kNone;
   program.command_tail = CommandTail(argc, argv);
   job_log.set_job_namer([&program] { return JobName(program); });
+  login.Attach(&program);
 
   const auto release = [&display, &console] { display.Release(NextLineRow(console)); };
   SetSignalHooks({release, [&display] { display.Acquire(); }, [&display] { display.Resized(); }});
@@ -147,6 +149,7 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configu
   }
   files.CloseAllFiles();
   printer.Close();
+  login.Attach(nullptr);
   console.Flush();
   release();
   SetSignalHooks({});
@@ -194,9 +197,13 @@ int main(int argc, char** argv) {
   // cannot work is reported plainly.
   SteadyClock clock;
   JobLog job_log;
+  // A spooler's or network printer's login is asked on the program's
+  // screen, never by libcups on the terminal.
+  LoginPanelAsker login;
   std::unique_ptr<PrinterDevice> device;
   DestinationSetup destination = config->destination;
   destination.data_files = {kManualFileName, kErrorTableFileName};
+  destination.spool.login = &login;
   try {
     device = WithJobLog(MakePrinterDestination(config->printer, destination, clock),
                         DestinationSummary(config->printer), job_log);
@@ -205,5 +212,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallSignalHandlers();
-  return RunOnTerminal(argc, argv, caps, *config, clock, std::move(device), job_log);
+  return RunOnTerminal(argc, argv, caps, *config, clock, std::move(device), job_log, login);
 }

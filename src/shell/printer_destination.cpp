@@ -6,9 +6,11 @@
 
 #include <string>
 
-#include "platform/pdf/pdf_printer.h"
+#include "app/program.h"
 #include "platform/ipp/ipp_printer.h"
+#include "platform/pdf/pdf_printer.h"
 #include "platform/spooler/spooler_printer.h"
+#include "printjob/login_panel.h"
 
 namespace korvex {
 namespace {
@@ -111,6 +113,10 @@ PdfSetup PdfFileSetup(const DestinationSetup& setup) {
 }
 
 }  // namespace
+
+bool LoginPanelAsker::AskPassword(const LoginQuestion& question, std::string& password) {
+  return program_ != nullptr && AskPasswordOnPanel(*program_, question, password);
+}
 
 std::unique_ptr<PrinterDevice> MakeDefaultPrinter(std::string device_path,
                                                   std::chrono::milliseconds timeout,

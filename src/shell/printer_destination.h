@@ -8,12 +8,27 @@
 #include <vector>
 
 #include "platform/os/wait.h"
+#include "platform/password_asker.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/printer.h"
 #include "platform/printer/printer_devices.h"
 #include "platform/spooler/spooler_printer.h"
 
 namespace korvex {
+
+struct Program;
+
+// The login panel as the destinations' password asker. Nothing is asked
+// while no program screen is attached (before the screen is taken and
+// after it is handed back): a login wanted then is refused.
+class LoginPanelAsker final : public PasswordAsker {
+ public:
+  void Attach(Program* program) { program_ = program; }
+  bool AskPassword(const LoginQuestion& question, std::string& password) override;
+
+ private:
+  Program* program_ = nullptr;
+};
 
 // The printer that an unset or empty KORVEX_PRINTER names.
 inline constexpr std::string_view kDefaultPrinter = "/dev/lp0";

@@ -65,6 +65,7 @@ TEST(LayeringTest, NoRoomIncludesOneAboveIt) {
       {"platform/pdf", "platform/ipp/"},
       {"platform/spooler", "platform/ipp/"},
       {"platform", "shell/"},
+      {"platform", "printjob/"},
       // The error screens stand below the jobs whose errors they show.
       {"errors", "manual/"},
       {"errors", "orderform/"},

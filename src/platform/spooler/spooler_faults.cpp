@@ -100,6 +100,7 @@ int AnswerFailure(SpoolerAnswer answer) {
     case SpoolerAnswer::kUnreachable:
     case SpoolerAnswer::kNotFound:
     case SpoolerAnswer::kNotAccepting:
+    case SpoolerAnswer::kLoginRefused:
       return kDeviceUnavailable;
     case SpoolerAnswer::kConnectionLost:
       return kDeviceFault;

@@ -57,6 +57,7 @@ enum class SpoolerAnswer {
   kNotFound,        // no such destination or job
   kNotAccepting,    // the queue is not accepting jobs
   kConnectionLost,  // the connection broke during the request
+  kLoginRefused,    // the server wants a login the user did not give
   kOtherError,      // any other failed answer
 };
 

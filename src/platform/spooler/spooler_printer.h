@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/wait.h"
+#include "platform/password_asker.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
@@ -37,6 +38,9 @@ struct SpoolSetup {
   // Options for every job (KORVEX_PRINT_OPTIONS), over those the user's
   // and the system's lpoptions give the destination.
   JobOptions options;
+  // Who asks the user for a password when the spooler wants a login; null:
+  // nobody, and a login that is wanted makes the queue unavailable (68).
+  PasswordAsker* login = nullptr;
 };
 
 // One job the spooler printed, for the run's summary.

@@ -61,6 +61,7 @@ TEST(SpoolerFaultsTest, FailedAnswers) {
   EXPECT_EQ(AnswerFailure(SpoolerAnswer::kUnreachable), kDeviceUnavailable);
   EXPECT_EQ(AnswerFailure(SpoolerAnswer::kNotFound), kDeviceUnavailable);
   EXPECT_EQ(AnswerFailure(SpoolerAnswer::kNotAccepting), kDeviceUnavailable);
+  EXPECT_EQ(AnswerFailure(SpoolerAnswer::kLoginRefused), kDeviceUnavailable);
   EXPECT_EQ(AnswerFailure(SpoolerAnswer::kConnectionLost), kDeviceFault);
   EXPECT_EQ(AnswerFailure(SpoolerAnswer::kOtherError), kDeviceIoError);
 }
