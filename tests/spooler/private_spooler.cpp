@@ -50,21 +50,30 @@ std::string ReadText(const fs::path& path) {
 }
 
 // The spooler's configuration: one Unix socket, nobody else, no browsing,
-// everything allowed to the tests.
-std::string CupsdConf(const fs::path& folder) {
+// everything allowed to the tests; with kLoginToPrint, a job is created
+// and its document sent only by a user who logged in with a password.
+std::string CupsdConf(const fs::path& folder, PrivateSpooler::Access access) {
+  const bool login = access == PrivateSpooler::Access::kLoginToPrint;
   return "Listen " + (folder / "cups.sock").string() +
          "\n"
          "LogLevel info\n"
          "Browsing No\n"
          "BrowseLocalProtocols none\n"
-         "WebInterface No\n"
-         "DefaultAuthType None\n"
+         "WebInterface No\n" +
+         (login ? "DefaultAuthType Basic\n" : "DefaultAuthType None\n") +
          "JobRetryInterval 1\n"
          "<Location />\n"
          "  Order allow,deny\n"
          "  Allow all\n"
          "</Location>\n"
-         "<Policy default>\n"
+         "<Policy default>\n" +
+         (login ? "  <Limit Create-Job Print-Job Send-Document>\n"
+                  "    AuthType Default\n"
+                  "    Require valid-user\n"
+                  "    Order deny,allow\n"
+                  "    Allow all\n"
+                  "  </Limit>\n"
+                : "") +
          "  <Limit All>\n"
          "    Order deny,allow\n"
          "    Allow all\n"
@@ -169,7 +178,7 @@ bool PrivateSpooler::Available() { return ::access(kCupsd, X_OK) == 0; }
 
 fs::path PrivateSpooler::DefaultParent() { return fs::path(KORVEX_BINARY_DIR) / "spoolers"; }
 
-PrivateSpooler::PrivateSpooler(fs::path parent) {
+PrivateSpooler::PrivateSpooler(Access access, fs::path parent) {
   fs::create_directories(parent);
   std::string pattern = (parent / "cupsd-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -185,7 +194,7 @@ PrivateSpooler::PrivateSpooler(fs::path parent) {
     ADD_FAILURE() << "the spooler's socket path is too long: " << socket_path();
     return;
   }
-  if (!WriteConfiguration() || !Launch()) return;
+  if (!WriteConfiguration(access) || !Launch()) return;
   if (!WaitUntilAnswering()) {
     ADD_FAILURE() << "the private cupsd did not answer\n" << LogTail();
     Stop();
@@ -198,7 +207,7 @@ PrivateSpooler::~PrivateSpooler() {
   if (!folder_.empty()) fs::remove_all(folder_, ignored);
 }
 
-bool PrivateSpooler::WriteConfiguration() {
+bool PrivateSpooler::WriteConfiguration(Access access) {
   for (const char* sub :
        {"etc", "bin/backend", "spool", "cache", "state", "tmp", "log", "queues"}) {
     fs::create_directories(folder_ / sub);
@@ -219,7 +228,7 @@ bool PrivateSpooler::WriteConfiguration() {
     std::error_code ignored;
     fs::copy_file(fs::path("/etc/cups") / name, folder_ / "etc" / name, ignored);
   }
-  WriteText(folder_ / "etc/cupsd.conf", CupsdConf(folder_));
+  WriteText(folder_ / "etc/cupsd.conf", CupsdConf(folder_, access));
   WriteText(folder_ / "etc/cups-files.conf", CupsFilesConf(folder_));
   return true;
 }

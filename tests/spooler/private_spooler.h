@@ -27,10 +27,16 @@ namespace korvex::testing {
 //   EXPECT_EQ(spooler.PrintedJobs("office").size(), 1);
 class PrivateSpooler {
  public:
+  // What the spooler asks of its clients: nothing, or a login (Basic,
+  // checked by the system's PAM) for creating a job and sending its
+  // document; the spooler's other operations stay open to everyone.
+  enum class Access { kOpen, kLoginToPrint };
+
   // Starts cupsd in a fresh folder under `parent` (the build folder by
   // default) and waits until it answers. Fails the test (and leaves
   // started() false) when it cannot.
-  explicit PrivateSpooler(std::filesystem::path parent = DefaultParent());
+  explicit PrivateSpooler(Access access = Access::kOpen,
+                          std::filesystem::path parent = DefaultParent());
   ~PrivateSpooler();
   PrivateSpooler(const PrivateSpooler&) = delete;
   PrivateSpooler& operator=(const PrivateSpooler&) = delete;
@@ -92,7 +98,7 @@ class PrivateSpooler {
   std::string LogTail(std::size_t lines = 40) const;
 
  private:
-  bool WriteConfiguration();
+  bool WriteConfiguration(Access access);
   bool Launch();
   bool WaitUntilAnswering();
   void Stop();
