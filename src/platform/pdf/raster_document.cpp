@@ -46,7 +46,8 @@ class RasterDocument : public SpoolDocument, private PageSink {
     cr_.reset(cairo_create(surface_.get()));
     cairo_scale(cr_.get(), setup.dpi / kPointsPerInch, setup.dpi / kPointsPerInch);
     painter_.emplace(cr_.get(), font);
-    raster_ = cupsRasterOpen(fd_.get(), CUPS_RASTER_WRITE_PWG);
+    raster_ = cupsRasterOpenIO(&RasterDocument::Keep, this, CUPS_RASTER_WRITE_PWG);
+    if (raster_ == nullptr) throw std::runtime_error("no raster writer");
     line_.resize(header_.cupsBytesPerLine);
   }
   ~RasterDocument() override {
@@ -56,18 +57,25 @@ class RasterDocument : public SpoolDocument, private PageSink {
   RasterDocument& operator=(const RasterDocument&) = delete;
 
   std::string_view format() const override { return "image/pwg-raster"; }
+  // A step goes into the pages once; when writing its part of the
+  // document failed, the retried step only writes what is pending.
   void Add(std::string_view bytes) override {
-    if (failed_ != 0) RaisePrinterFailure(PrinterFailure::WriteFailed(failed_));
-    model_.Feed(bytes.data(), bytes.size());
+    if (!(step_taken_ && bytes == last_step_)) {
+      model_.Feed(bytes.data(), bytes.size());
+      last_step_.assign(bytes);
+      step_taken_ = true;
+    }
+    WritePending();
+    step_taken_ = false;
   }
   void Finish() override {
-    if (failed_ != 0) RaisePrinterFailure(PrinterFailure::WriteFailed(failed_));
-    if (finished_) return;
-    finished_ = true;
-    model_.Finish();
-    cupsRasterClose(raster_);
-    raster_ = nullptr;
-    size_ = ::lseek(fd_.get(), 0, SEEK_END);
+    if (!finished_) {
+      finished_ = true;
+      model_.Finish();
+      cupsRasterClose(raster_);
+      raster_ = nullptr;
+    }
+    WritePending();
   }
   int descriptor() const override { return fd_.get(); }
   std::int64_t size() const override { return size_; }
@@ -105,10 +113,22 @@ class RasterDocument : public SpoolDocument, private PageSink {
     }
   }
 
-  [[noreturn]] void Broken() {
-    failed_ = errno != 0 ? errno : EIO;
-    RaisePrinterFailure(PrinterFailure::WriteFailed(failed_));
+  // libcups's raster writer writes into memory, which never fails; the
+  // file gets it at the end of each step.
+  static ssize_t Keep(void* self, unsigned char* bytes, std::size_t size) {
+    static_cast<RasterDocument*>(self)->pending_.append(reinterpret_cast<const char*>(bytes), size);
+    return static_cast<ssize_t>(size);
   }
+
+  // A failed write leaves the pending bytes pending, to be written at the
+  // same place by the retried step.
+  void WritePending() {
+    WriteWhole(fd_.get(), size_, pending_);
+    size_ += static_cast<std::int64_t>(pending_.size());
+    pending_.clear();
+  }
+
+  [[noreturn]] static void Broken() { RaisePrinterFailure(PrinterFailure::WriteFailed(EIO)); }
 
   UniqueFd fd_;
   GridPlacement placement_;
@@ -120,8 +140,10 @@ class RasterDocument : public SpoolDocument, private PageSink {
   std::optional<PagePainter> painter_;
   cups_raster_t* raster_ = nullptr;
   std::vector<unsigned char> line_;
+  std::string pending_;  // raster bytes not yet in the file
   std::int64_t size_ = 0;
-  int failed_ = 0;
+  std::string last_step_;
+  bool step_taken_ = false;
   bool finished_ = false;
 };
 

@@ -24,8 +24,10 @@ inline constexpr const char* kRasterTypes[] = {"sgray_8", "black_1"};
 // a line printer: each page drawn as a PDF page would be (the same font,
 // shapes and placement on `paper`), into an image at the setup's
 // resolution, and written by libcups's raster writer, held in `folder`.
-// A page that cannot be written (a full disk) raises as a file write
-// fails; the document is then broken and raises the same again.
+// A step whose part of the document cannot be written (a full disk)
+// raises as a file write fails; its bytes go into the pages once, and the
+// retried step writes what is still pending at the same place, so the
+// document goes on as if nothing had happened.
 std::unique_ptr<SpoolDocument> MakeRasterDocument(const PrinterFont& font, PaperSize paper,
                                                   RasterSetup setup, const std::string& folder);
 

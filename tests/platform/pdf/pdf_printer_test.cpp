@@ -18,7 +18,9 @@ namespace korvex {
 namespace {
 
 using pdf_test::CommandOutput;
+using pdf_test::SmallDisk;
 using pdf_test::TestFolder;
+using pdf_test::ThreePageSteps;
 namespace fs = std::filesystem;
 
 PdfSetup Letter() {
@@ -110,38 +112,6 @@ TEST(PdfPrinterTest, AMissingFolderIsDeviceUnavailable) {
   } catch (const DeviceError& error) {
     EXPECT_EQ(error.number(), kDeviceUnavailable);
   }
-}
-
-// A small tmpfs of our own at `path`, unmounted at the end.
-struct SmallDisk {
-  explicit SmallDisk(const fs::path& path_in) : path(path_in) {
-    fs::create_directories(path);
-    mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(path.c_str(), MNT_DETACH);
-  }
-  fs::path path;
-  bool mounted = false;
-};
-
-// The steps of a three-page job of full lines of letters in no order, so
-// that each page takes several kilobytes even compressed.
-std::vector<std::string> ThreePageSteps() {
-  std::vector<std::string> steps;
-  unsigned state = 1;
-  for (int page = 1; page <= 3; ++page) {
-    for (int line = 1; line <= 60; ++line) {
-      std::string text;
-      for (int column = 0; column < 80; ++column) {
-        state = state * 1103515245u + 12345u;
-        text += static_cast<char>('!' + (state >> 16) % 94);
-      }
-      steps.push_back(text + "\r\n");
-    }
-    steps.push_back("\x0c");
-  }
-  return steps;
 }
 
 // A disk full in the middle of a job: the step that failed is sent again

@@ -1,7 +1,8 @@
-// Temporary folders and the poppler tools for the PDF tests.
+// Temporary folders, a small disk, a job's steps and the poppler tools for the PDF tests.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/command_output.h"
 
@@ -37,6 +39,38 @@ class TestFolder {
 inline std::string ReadWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A small tmpfs of our own at `path`, unmounted at the end.
+struct SmallDisk {
+  explicit SmallDisk(const fs::path& path_in) : path(path_in) {
+    fs::create_directories(path);
+    mounted = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+  }
+  fs::path path;
+  bool mounted = false;
+};
+
+// The steps of a three-page job of full lines of letters in no order, so
+// that each page takes several kilobytes even compressed.
+inline std::vector<std::string> ThreePageSteps() {
+  std::vector<std::string> steps;
+  unsigned state = 1;
+  for (int page = 1; page <= 3; ++page) {
+    for (int line = 1; line <= 60; ++line) {
+      std::string text;
+      for (int column = 0; column < 80; ++column) {
+        state = state * 1103515245u + 12345u;
+        text += static_cast<char>('!' + (state >> 16) % 94);
+      }
+      steps.push_back(text + "\r\n");
+    }
+    steps.push_back("\x0c");
+  }
+  return steps;
 }
 
 using testing::CommandOutput;
