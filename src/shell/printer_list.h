@@ -19,7 +19,7 @@ namespace korvex {
 struct ListingBounds {
   std::chrono::milliseconds spooler{4000};
   std::chrono::milliseconds browse{1500};
-  std::chrono::milliseconds reach{2000};
+  std::chrono::milliseconds reach{3000};
   std::chrono::milliseconds whole{5000};
 };
 

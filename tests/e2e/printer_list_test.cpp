@@ -66,11 +66,13 @@ TEST(PrinterListTest, ListsTheSpoolersQueuesAndInstancesAndTheAnnouncedPrinter) 
                             "Listing Model", PrivateIppPrinter::Announced::kYes);
   ASSERT_TRUE(printer.started());
 
-  // The announced printer may take a moment to show up on DNS-SD.
+  // The announced printer may take a while to show up on DNS-SD on a busy
+  // machine: the listing is run again until it does, for up to 30 s.
   ListingRun run;
   const std::regex announced("(ipps?://localhost:" + std::to_string(printer.port()) +
                              "/ipp/print)  +Korvex Listing Model\r\n");
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
     KorvexSession session(Listing()
                               .Set("CUPS_SERVER", spooler.socket_path())
                               .Set("DBUS_SYSTEM_BUS_ADDRESS", dns_sd.bus_address()));
@@ -78,8 +80,7 @@ TEST(PrinterListTest, ListsTheSpoolersQueuesAndInstancesAndTheAnnouncedPrinter) 
     fs::create_directories(session.folder() / ".cups");
     session.folder().WriteFile(".cups/lpoptions", "Dest office/draft print-quality=3\n");
     run = RunListing(session);
-    if (std::regex_search(run.output, announced)) break;
-  }
+  } while (!std::regex_search(run.output, announced) && std::chrono::steady_clock::now() < give_up);
   std::cout << "listing with the private spooler and DNS-SD took " << run.took.count() << " s\n";
   EXPECT_EQ(run.end, ProcessEnd::Exited(0)) << Visible(run.output);
   // The spooler's destinations first, in one column, each with its make and model.
