@@ -21,7 +21,8 @@ struct ListedPrinter {
 // "cups:NAME" and each instance that lpoptions defines as
 // "cups:NAME/INSTANCE", in the spooler's order. Printers that libcups finds
 // on the network by itself are left out: they are not the spooler's.
-// Nothing when no spooler answers. Blocks for up to about `timeout` per
+// A spooler that wants a login for the list gets none. Nothing when no
+// spooler answers. Blocks for up to about `timeout` per
 // request; meant for a helper thread (os/helper_thread.h).
 std::optional<std::vector<ListedPrinter>> ListSpoolerDestinations(
     std::chrono::milliseconds timeout);
