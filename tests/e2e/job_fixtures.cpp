@@ -243,6 +243,11 @@ bool ShowsAbortMessage(const Terminal& t) {
 bool ShowsGolden(const Terminal& t, const GoldenScreen& golden) {
   return static_cast<bool>(MatchesGolden(t, golden));
 }
+bool ShowsUndeterminedError(const Terminal& t, const std::string& number_and_name) {
+  return ShowsTextAt(t, 1, 1, "STATUS         : Run aborted") &&
+         ShowsTextAt(t, 2, 1, "ERROR CODE     : " + number_and_name) &&
+         ShowsTextAt(t, 3, 1, "PROBABLE CAUSE : Undetermined");
+}
 
 // ---- Steps
 

@@ -86,6 +86,9 @@ bool ShowsPauseMessage(const Terminal& t);
 bool ShowsAbortMessage(const Terminal& t);
 // Every cell as the golden says.
 bool ShowsGolden(const Terminal& t, const GoldenScreen& golden);
+// The undetermined-error screen's status box, with `number_and_name`
+// ("24 (Device timeout)") on its second row.
+bool ShowsUndeterminedError(const Terminal& t, const std::string& number_and_name);
 
 // ---- Steps
 

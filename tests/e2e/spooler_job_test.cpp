@@ -37,13 +37,6 @@ std::string Golden(std::string_view job) {
   return job == "M" ? ManualGolden("O") : OrderFormGolden("O");
 }
 
-// The undetermined-error screen's status box, with `number` and its name.
-bool ShowsUndeterminedError(const Terminal& t, const std::string& number_and_name) {
-  return ShowsTextAt(t, 1, 1, "STATUS         : Run aborted") &&
-         ShowsTextAt(t, 2, 1, "ERROR CODE     : " + number_and_name) &&
-         ShowsTextAt(t, 3, 1, "PROBABLE CAUSE : Undetermined");
-}
-
 // The error screen of `golden`, with the error `number_and_name` on row 2
 // (the goldens hold one number for screens that take two).
 bool ShowsErrorScreen(const Terminal& t, const GoldenScreen& golden,

@@ -9,9 +9,8 @@
 
 #include "platform/os/wait.h"
 #include "platform/pdf/spool_document.h"
+#include "platform/spooler/bounded_http.h"
 #include "platform/spooler/spooler_faults.h"
-
-typedef struct _http_s http_t;
 
 namespace korvex {
 
@@ -45,24 +44,21 @@ struct IppPrinterDescription {
 };
 
 // One printer over IPP, through libcups. Every request is bounded by the
-// printer timeout and gives way to a termination signal: libcups's waits
-// are cut into short slices, and between them the program's signals are
-// looked at (a termination ends the run through ProgramEnd once libcups
-// has returned). Nothing else is raised here: each request answers how it
-// went, and timed_out() tells a printer that did not answer in time.
+// printer timeout and gives way to a termination signal (BoundedHttp).
+// Nothing else is raised here: each request answers how it went, and
+// timed_out() tells a printer that did not answer in time.
 class IppClient {
  public:
   IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock);
-  ~IppClient();
   IppClient(const IppClient&) = delete;
   IppClient& operator=(const IppClient&) = delete;
 
   const IppAddress& address() const { return address_; }
   // Drops the connection; the next request connects again.
-  void Disconnect() noexcept;
+  void Disconnect() noexcept { http_.Disconnect(); }
   // True when the last request failed because the printer did not answer
   // within the timeout.
-  bool timed_out() const { return timed_out_; }
+  bool timed_out() const { return http_.timed_out(); }
 
   SpoolerAnswer Describe(IppPrinterDescription& description);
   SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts);
@@ -77,24 +73,13 @@ class IppClient {
   void CancelJob(int job_id) noexcept;
 
  private:
-  SpoolerAnswer Connect();
-  // Starts the bound of one request.
-  void StartRequest();
-  // How the last request went, from libcups's last status.
-  SpoolerAnswer LastAnswer() const;
-  // After libcups returns: a termination signal that cut a request short
-  // ends the run here.
-  void ActOnSignals();
-  static int KeepWaiting(http_t* http, void* self);
+  // The answer to `request`, or how it failed (`otherwise` when the printer
+  // answered with success and nothing else).
+  SpoolerAnswer Ask(IppMessage request, IppMessage& response,
+                    SpoolerAnswer otherwise = SpoolerAnswer::kConnectionLost);
 
   IppAddress address_;
-  std::chrono::milliseconds timeout_;
-  Clock& clock_;
-  http_t* http_ = nullptr;
-  Clock::Time deadline_{};
-  bool timed_out_ = false;
-  bool interrupted_ = false;
-  bool quiet_ = false;  // a request that may not throw (Cancel-Job)
+  BoundedHttp http_;
 };
 
 }  // namespace korvex

@@ -14,7 +14,7 @@ namespace {}  // namespace
 SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
                                Clock& clock, JobOptions options)
-    : queue_(std::move(queue), timeout),
+    : queue_(std::move(queue), timeout, clock),
       watch_(link_, timeout, clock),
       format_(format),
       make_document_(std::move(make_document)),
@@ -31,10 +31,13 @@ void SpoolerPrinter::Write(std::string_view bytes) {
 // anything is collected.
 void SpoolerPrinter::Open() {
   if (const SpoolerAnswer answer = queue_.Open(); answer != SpoolerAnswer::kOk) {
+    if (queue_.timed_out()) Fail(kDeviceTimeout);
     FailAnswer(answer);
   }
   SpoolerPrinterFacts printer;
   if (const SpoolerAnswer answer = queue_.ReadPrinter(printer); answer != SpoolerAnswer::kOk) {
+    queue_.Disconnect();
+    if (queue_.timed_out()) Fail(kDeviceTimeout);
     FailAnswer(answer == SpoolerAnswer::kConnectionLost ? SpoolerAnswer::kUnreachable : answer);
   }
   if (const int number = QueueCheckFailure(printer); number != 0) Fail(number);
@@ -70,7 +73,9 @@ void SpoolerPrinter::Release() {
   }
 }
 
-int SpoolerPrinter::QueueLink::LookFailure() const { return kDeviceFault; }
+int SpoolerPrinter::QueueLink::LookFailure() const {
+  return queue_.timed_out() ? kDeviceTimeout : kDeviceFault;
+}
 
 // Creates the job and sends the document whole. A job left behind by a
 // send that broke off is cancelled first, so the document prints once.
@@ -84,6 +89,7 @@ void SpoolerPrinter::Send() {
   if (const SpoolerAnswer answer = queue_.CreateJob(title_, options_, job_id);
       answer != SpoolerAnswer::kOk) {
     if (answer == SpoolerAnswer::kConnectionLost) queue_.Disconnect();
+    if (queue_.timed_out()) Fail(kDeviceTimeout);
     FailAnswer(answer);
   }
   const SpoolerAnswer answer = queue_.SendDocument(job_id, *document_);
@@ -91,12 +97,14 @@ void SpoolerPrinter::Send() {
     job_id_ = job_id;
     return;
   }
+  const bool timed_out = queue_.timed_out();
   if (answer == SpoolerAnswer::kConnectionLost) {
     orphan_ = job_id;
     queue_.Disconnect();
   } else {
     queue_.CancelJob(job_id);
   }
+  if (timed_out) Fail(kDeviceTimeout);
   FailAnswer(answer);
 }
 

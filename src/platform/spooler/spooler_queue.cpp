@@ -3,32 +3,19 @@
 #include "platform/spooler/spooler_queue.h"
 
 #include <cups/cups.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <array>
-#include <cerrno>
 #include <memory>
 #include <vector>
 
 namespace korvex {
 namespace {
 
-// Send-Document goes out in chunks of this size.
-constexpr std::size_t kChunk = 64 * 1024;
-
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
-
 struct DestDeleter {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
-
-struct DestInfoDeleter {
-  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
 
 int NumberOf(ipp_t* ipp, const char* name, int otherwise) {
   ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
@@ -75,53 +62,63 @@ std::string QueueUri(const std::string& name) {
 // Classes within classes are followed this deep.
 constexpr int kClassDepth = 4;
 
-Ipp PrinterRequest(ipp_op_t operation, const std::string& uri) {
-  Ipp request(ippNewRequest(operation));
+IppMessage PrinterRequest(ipp_op_t operation, const std::string& uri) {
+  IppMessage request(ippNewRequest(operation));
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   return request;
 }
 
-}  // namespace
-
-SpoolerQueue::SpoolerQueue(std::string name, std::chrono::milliseconds timeout)
-    : wanted_(std::move(name)), timeout_(timeout) {}
-
-SpoolerQueue::~SpoolerQueue() { Disconnect(); }
-
-void SpoolerQueue::Disconnect() noexcept {
-  if (http_ != nullptr) httpClose(http_);
-  http_ = nullptr;
+IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
+  IppMessage request = PrinterRequest(operation, uri);
+  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
+  return request;
 }
 
-SpoolerAnswer SpoolerQueue::Connect() {
-  if (http_ != nullptr) return SpoolerAnswer::kOk;
-  // The spooler named by CUPS_SERVER or client.conf, not the address the
-  // printer advertises (which cupsConnectDest would use).
-  const int milliseconds = static_cast<int>(timeout_.count());
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       milliseconds, nullptr);
-  if (http_ == nullptr) return SpoolerAnswer::kUnreachable;
-  httpSetTimeout(http_, std::chrono::duration<double>(timeout_).count(), nullptr, nullptr);
-  return SpoolerAnswer::kOk;
+}  // namespace
+
+SpoolerQueue::SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock)
+    : wanted_(std::move(name)), http_(HttpEndpoint{}, timeout, clock) {}
+
+SpoolerAnswer SpoolerQueue::Ask(IppMessage request, const std::string& resource,
+                                IppMessage& response, SpoolerAnswer otherwise) {
+  response = http_.Request(std::move(request), resource);
+  const SpoolerAnswer answer = http_.LastAnswer();
+  if (answer == SpoolerAnswer::kOk && !response) return otherwise;
+  return answer;
 }
 
 SpoolerAnswer SpoolerQueue::Open() {
-  if (const SpoolerAnswer answer = Connect(); answer != SpoolerAnswer::kOk) return answer;
-  // "QUEUE/INSTANCE" names an instance that lpoptions defines.
-  const std::size_t slash = wanted_.find('/');
-  const std::string queue = wanted_.substr(0, slash);
-  const std::string instance = slash == std::string::npos ? "" : wanted_.substr(slash + 1);
-  Dest dest(cupsGetNamedDest(http_, queue.empty() ? nullptr : queue.c_str(),
-                             instance.empty() ? nullptr : instance.c_str()));
-  if (!dest) {
-    const SpoolerAnswer answer = LastAnswer();
+  if (const SpoolerAnswer answer = FindDestination(); answer != SpoolerAnswer::kOk) {
     if (answer == SpoolerAnswer::kConnectionLost || answer == SpoolerAnswer::kUnreachable) {
       Disconnect();
-      return SpoolerAnswer::kUnreachable;
+      return http_.timed_out() ? SpoolerAnswer::kConnectionLost : SpoolerAnswer::kUnreachable;
     }
     return SpoolerAnswer::kNotFound;
+  }
+  media_.clear();
+  if (const SpoolerAnswer answer = AskRawData(uri_, kClassDepth, raw_, &media_);
+      answer != SpoolerAnswer::kOk) {
+    Disconnect();
+    return http_.timed_out() ? SpoolerAnswer::kConnectionLost : SpoolerAnswer::kUnreachable;
+  }
+  return SpoolerAnswer::kOk;
+}
+
+// A named destination is looked up as the user's default (LPDEST), which
+// it is for this run: libcups applies lpoptions to a destination only
+// through its lookup by name, and that lookup, given a name, searches the
+// network on connections of its own without bound when the spooler does
+// not answer at once; asked for the default, it asks only the connection
+// it is given.
+SpoolerAnswer SpoolerQueue::FindDestination() {
+  if (!wanted_.empty()) ::setenv("LPDEST", wanted_.c_str(), 1);
+  Dest dest;
+  http_.Exchange([&](http_t* http) { dest.reset(cupsGetNamedDest(http, nullptr, nullptr)); });
+  if (!dest) {
+    const SpoolerAnswer answer = http_.LastAnswer();
+    return answer == SpoolerAnswer::kOk ? SpoolerAnswer::kNotFound : answer;
   }
   name_ = dest->name;
   destination_options_.clear();
@@ -130,25 +127,26 @@ SpoolerAnswer SpoolerQueue::Open() {
   }
   const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
   uri_ = uri != nullptr ? uri : QueueUri(name_);
-  raw_ = TakesRawData(uri_, kClassDepth);
-  // The queue's own default paper; cupsGetDestMediaDefault gives a
-  // borderless size of another paper for some queues.
-  media_.clear();
-  const std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(cupsCopyDestInfo(http_, dest.get()));
-  if (info) {
-    ipp_attribute_t* media = cupsFindDestDefault(http_, dest.get(), info.get(), "media");
-    const char* text = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
-    if (text != nullptr) media_ = text;
-  }
   return SpoolerAnswer::kOk;
 }
 
-bool SpoolerQueue::TakesRawData(const std::string& uri, int depth) {
-  Ipp request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri);
+SpoolerAnswer SpoolerQueue::AskRawData(const std::string& uri, int depth, bool& raw,
+                                       std::string* media) {
+  raw = false;
+  IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri);
   AskFor(request.get(), {"printer-type", "document-format-supported", "document-format-preferred",
-                         "member-names"});
-  const Ipp response(cupsDoRequest(http_, request.release(), "/"));
-  if (!response || LastAnswer() != SpoolerAnswer::kOk) return false;
+                         "member-names", "media-default"});
+  IppMessage response;
+  const SpoolerAnswer answer = Ask(std::move(request), "/", response);
+  if (answer == SpoolerAnswer::kConnectionLost || answer == SpoolerAnswer::kUnreachable) {
+    return answer;
+  }
+  // A queue that cannot say what it takes is sent PDF.
+  if (answer != SpoolerAnswer::kOk) return SpoolerAnswer::kOk;
+  if (media != nullptr) {
+    const std::vector<std::string> media_default = StringsOf(response.get(), "media-default");
+    if (!media_default.empty()) *media = media_default.front();
+  }
   const bool is_class = (NumberOf(response.get(), "printer-type", 0) & kPrinterTypeClass) != 0;
   if (!is_class) {
     QueueFormats formats;
@@ -156,46 +154,31 @@ bool SpoolerQueue::TakesRawData(const std::string& uri, int depth) {
     const std::vector<std::string> preferred =
         StringsOf(response.get(), "document-format-preferred");
     if (!preferred.empty()) formats.preferred = preferred.front();
-    return PrinterTakesRawData(formats);
+    raw = PrinterTakesRawData(formats);
+    return SpoolerAnswer::kOk;
   }
-  if (depth == 0) return false;
+  if (depth == 0) return SpoolerAnswer::kOk;
   std::vector<bool> members_raw;
   for (const std::string& member : StringsOf(response.get(), "member-names")) {
-    members_raw.push_back(TakesRawData(QueueUri(member), depth - 1));
+    bool member_raw = false;
+    if (const SpoolerAnswer member_answer =
+            AskRawData(QueueUri(member), depth - 1, member_raw, nullptr);
+        member_answer != SpoolerAnswer::kOk) {
+      return member_answer;
+    }
+    members_raw.push_back(member_raw);
   }
-  return ClassTakesRawData(members_raw);
-}
-
-SpoolerAnswer SpoolerQueue::LastAnswer() const {
-  switch (cupsLastError()) {
-    case IPP_STATUS_OK:
-    case IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED:
-    case IPP_STATUS_OK_CONFLICTING:
-      return SpoolerAnswer::kOk;
-    case IPP_STATUS_ERROR_NOT_FOUND:
-      return SpoolerAnswer::kNotFound;
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-      return SpoolerAnswer::kNotAccepting;
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-      return SpoolerAnswer::kConnectionLost;
-    case IPP_STATUS_ERROR_INTERNAL:
-      // libcups's status for a request that got no answer at all.
-      if (http_ == nullptr || httpError(http_) != 0 || httpGetState(http_) == HTTP_STATE_ERROR) {
-        return SpoolerAnswer::kConnectionLost;
-      }
-      return SpoolerAnswer::kOtherError;
-    default:
-      return SpoolerAnswer::kOtherError;
-  }
+  raw = ClassTakesRawData(members_raw);
+  return SpoolerAnswer::kOk;
 }
 
 SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
-  if (const SpoolerAnswer answer = Connect(); answer != SpoolerAnswer::kOk) return answer;
-  Ipp request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri_);
+  IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri_);
   AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
-  const Ipp response(cupsDoRequest(http_, request.release(), "/"));
-  if (const SpoolerAnswer answer = LastAnswer(); answer != SpoolerAnswer::kOk || !response) {
-    return answer == SpoolerAnswer::kOk ? SpoolerAnswer::kConnectionLost : answer;
+  IppMessage response;
+  if (const SpoolerAnswer answer = Ask(std::move(request), "/", response);
+      answer != SpoolerAnswer::kOk) {
+    return answer;
   }
   facts.state = static_cast<SpoolerPrinterState>(
       NumberOf(response.get(), "printer-state", static_cast<int>(SpoolerPrinterState::kIdle)));
@@ -206,56 +189,51 @@ SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
   return SpoolerAnswer::kOk;
 }
 
+// Create-Job as lp makes it: the options go with the request as operation,
+// job and subscription attributes.
 SpoolerAnswer SpoolerQueue::CreateJob(std::string_view title, const JobOptions& options,
                                       int& job_id) {
-  if (const SpoolerAnswer answer = Connect(); answer != SpoolerAnswer::kOk) return answer;
+  IppMessage request = PrinterRequest(IPP_OP_CREATE_JOB, uri_);
   const std::string text(title);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, text.c_str());
   cups_option_t* list = nullptr;
   int count = 0;
   for (const auto& [name, value] : OptionsOver(destination_options_, options)) {
     count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
   }
-  job_id = cupsCreateJob(http_, name_.c_str(), text.c_str(), count, list);
+  for (const ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB, IPP_TAG_SUBSCRIPTION}) {
+    cupsEncodeOptions2(request.get(), count, list, group);
+  }
   cupsFreeOptions(count, list);
-  if (job_id > 0) return SpoolerAnswer::kOk;
-  const SpoolerAnswer answer = LastAnswer();
-  return answer == SpoolerAnswer::kOk ? SpoolerAnswer::kOtherError : answer;
+  IppMessage response;
+  if (const SpoolerAnswer answer =
+          Ask(std::move(request), "/", response, SpoolerAnswer::kOtherError);
+      answer != SpoolerAnswer::kOk) {
+    return answer;
+  }
+  job_id = NumberOf(response.get(), "job-id", 0);
+  return job_id > 0 ? SpoolerAnswer::kOk : SpoolerAnswer::kOtherError;
 }
 
 SpoolerAnswer SpoolerQueue::SendDocument(int job_id, const SpoolDocument& document) {
-  if (http_ == nullptr) return SpoolerAnswer::kConnectionLost;
+  IppMessage request = JobRequest(IPP_OP_SEND_DOCUMENT, uri_, job_id);
   const std::string format(document.format());
-  if (cupsStartDocument(http_, name_.c_str(), job_id, nullptr, format.c_str(), 1) !=
-      HTTP_STATUS_CONTINUE) {
-    return SpoolerAnswer::kConnectionLost;
-  }
-  std::vector<char> chunk(kChunk);
-  std::int64_t offset = 0;
-  while (offset < document.size()) {
-    const ssize_t got = ::pread(document.descriptor(), chunk.data(), chunk.size(), offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      cupsFinishDocument(http_, name_.c_str());
-      return SpoolerAnswer::kOtherError;
-    }
-    if (cupsWriteRequestData(http_, chunk.data(), static_cast<std::size_t>(got)) !=
-        HTTP_STATUS_CONTINUE) {
-      return SpoolerAnswer::kConnectionLost;
-    }
-    offset += got;
-  }
-  cupsFinishDocument(http_, name_.c_str());
-  return LastAnswer();
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+               format.c_str());
+  ippAddBoolean(request.get(), IPP_TAG_OPERATION, "last-document", 1);
+  const IppMessage response = http_.RequestWithDocument(std::move(request), "/jobs/", document);
+  const SpoolerAnswer answer = http_.LastAnswer();
+  if (answer == SpoolerAnswer::kOk && !response) return SpoolerAnswer::kConnectionLost;
+  return answer;
 }
 
 SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
-  if (const SpoolerAnswer answer = Connect(); answer != SpoolerAnswer::kOk) return answer;
-  Ipp request = PrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, uri_);
-  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
+  IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, uri_, job_id);
   AskFor(request.get(), {"job-state", "job-state-reasons", "job-impressions-completed"});
-  const Ipp response(cupsDoRequest(http_, request.release(), "/jobs/"));
-  if (const SpoolerAnswer answer = LastAnswer(); answer != SpoolerAnswer::kOk || !response) {
-    return answer == SpoolerAnswer::kOk ? SpoolerAnswer::kConnectionLost : answer;
+  IppMessage response;
+  if (const SpoolerAnswer answer = Ask(std::move(request), "/jobs/", response);
+      answer != SpoolerAnswer::kOk) {
+    return answer;
   }
   facts.state = static_cast<SpoolerJobState>(
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
@@ -264,9 +242,16 @@ SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
   return SpoolerAnswer::kOk;
 }
 
-void SpoolerQueue::CancelJob(int job_id) noexcept {
-  if (job_id <= 0 || Connect() != SpoolerAnswer::kOk) return;
-  cupsCancelJob2(http_, name_.c_str(), job_id, 0);
+SpoolerAnswer SpoolerQueue::CancelJob(int job_id) noexcept {
+  if (job_id <= 0) return SpoolerAnswer::kOk;
+  const BoundedHttp::Quiet quiet(http_);
+  IppMessage response;
+  const SpoolerAnswer answer = Ask(JobRequest(IPP_OP_CANCEL_JOB, uri_, job_id), "/jobs/", response);
+  // A job that has ended can no longer be cancelled: it will not print.
+  if (answer == SpoolerAnswer::kNotFound || answer == SpoolerAnswer::kOtherError) {
+    return SpoolerAnswer::kOk;
+  }
+  return answer;
 }
 
 }  // namespace korvex

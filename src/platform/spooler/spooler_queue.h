@@ -5,26 +5,27 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/wait.h"
 #include "platform/pdf/spool_document.h"
+#include "platform/spooler/bounded_http.h"
 #include "platform/spooler/spooler_faults.h"
 #include "platform/spooler/spooler_formats.h"
 #include "platform/spooler/spooler_options.h"
 
-typedef struct _http_s http_t;
-
 namespace korvex {
 
 // A connection to the print spooler (libcups's own rules: CUPS_SERVER,
-// client.conf, the local socket) and one destination on it. Nothing is
-// raised here: every request answers how it went, and the destination
-// decides what that means for the job.
+// client.conf, the local socket) and one destination on it. Every
+// exchange is bounded by the printer timeout and gives way to a
+// termination signal (BoundedHttp). Nothing else is raised here: every
+// request answers how it went, timed_out() tells a spooler that did not
+// answer in time, and the destination decides what that means for the job.
 class SpoolerQueue {
  public:
   // `name` is the queue, "QUEUE/INSTANCE" for an instance of it; empty for
   // the spooler's default destination (lpoptions -d, PRINTER, LPDEST, the
-  // server's default). `timeout` bounds each request.
-  SpoolerQueue(std::string name, std::chrono::milliseconds timeout);
-  ~SpoolerQueue();
+  // server's default). `timeout` bounds each exchange, on `clock`.
+  SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock);
   SpoolerQueue(const SpoolerQueue&) = delete;
   SpoolerQueue& operator=(const SpoolerQueue&) = delete;
 
@@ -32,7 +33,10 @@ class SpoolerQueue {
   // is: kUnreachable, kNotFound, or kOk.
   SpoolerAnswer Open();
   // Drops the connection; the next Open connects again.
-  void Disconnect() noexcept;
+  void Disconnect() noexcept { http_.Disconnect(); }
+  // True when the last request failed because the spooler did not answer
+  // within the timeout.
+  bool timed_out() const { return http_.timed_out(); }
 
   // The destination's name and its default paper ("iso_a4_210x297mm"),
   // known after a successful Open.
@@ -50,25 +54,30 @@ class SpoolerQueue {
   // Send-Document: the whole document, in chunks, as the job's last.
   SpoolerAnswer SendDocument(int job_id, const SpoolDocument& document);
   SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts);
-  // Cancel-Job, without a report (the job may have ended already).
-  void CancelJob(int job_id) noexcept;
+  // Cancel-Job, never raising (the run may be ending): kOk when the spooler
+  // took it or the job had ended already.
+  SpoolerAnswer CancelJob(int job_id) noexcept;
 
  private:
-  SpoolerAnswer Connect();
-  // Whether the queue at `uri` takes raw print data; `depth` bounds the
-  // classes within classes that are followed.
-  bool TakesRawData(const std::string& uri, int depth);
-  // How the last request went, from libcups's last status.
-  SpoolerAnswer LastAnswer() const;
+  // Finds the destination and the options lpoptions gives it.
+  SpoolerAnswer FindDestination();
+  // Asks the queue at `uri` whether it takes raw print data (`raw`);
+  // `depth` bounds the classes within classes that are followed. The
+  // queue's default paper goes to `media` when it is given. Fails only
+  // when the spooler does not answer.
+  SpoolerAnswer AskRawData(const std::string& uri, int depth, bool& raw, std::string* media);
+  // The answer to `request`, or how it failed (`otherwise` when the
+  // spooler answered with success and nothing else).
+  SpoolerAnswer Ask(IppMessage request, const std::string& resource, IppMessage& response,
+                    SpoolerAnswer otherwise = SpoolerAnswer::kConnectionLost);
 
   std::string wanted_;  // the name asked for; empty for the default
-  std::chrono::milliseconds timeout_;
-  http_t* http_ = nullptr;
+  BoundedHttp http_;
   std::string name_;
   std::string uri_;
   std::string media_;
   bool raw_ = false;
-  JobOptions destination_options_;  // what cupsGetNamedDest gives, lpoptions included
+  JobOptions destination_options_;  // the destination's options, lpoptions included
 };
 
 }  // namespace korvex

@@ -145,6 +145,17 @@ PrivateDnsSd* IppPrinterTest::dns_sd_ = nullptr;
 PrivateIppPrinter* IppPrinterTest::pdf_printer_ = nullptr;
 PrivateIppPrinter* IppPrinterTest::raster_printer_ = nullptr;
 
+// ipps:// speaks TLS from the start; the handshake is bounded like every
+// other wait.
+TEST_F(IppPrinterTest, AnIppsAddressIsReachedOverTls) {
+  std::string uri = pdf_printer_->uri();
+  uri.replace(0, 3, "ipps");
+  auto printer = MakePrinter(uri);
+  WriteDocument(*printer);
+  ASSERT_EQ(FailureOf([&] { printer->Release(); }), 0) << pdf_printer_->LogTail();
+  EXPECT_EQ(NewDocuments(*pdf_printer_, pdf_before_).size(), 1u) << pdf_printer_->LogTail();
+}
+
 TEST_F(IppPrinterTest, APrinterThatTakesPdfGetsThePagesAsPdfOnce) {
   auto printer = MakePrinter(pdf_printer_->uri());
   WriteDocument(*printer);
