@@ -143,7 +143,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDestination(std::string_view setting,
     unreachable.uri = setting;
     IppAddress address = ParseIppAddress(setting).value_or(unreachable);
     return MakeIppPrinter(std::move(address), setup.timeout, setup.spool.pdf,
-                          setup.spool.temporary_folder, clock);
+                          setup.spool.temporary_folder, clock, setup.spool.login);
   }
   if (setting.starts_with('|')) {
     return MakeCommandPrinter(std::string(setting.substr(1)), setup.timeout,

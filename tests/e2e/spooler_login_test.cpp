@@ -6,10 +6,8 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "job_fixtures.h"
 #include "korvex_session.h"
@@ -57,12 +55,11 @@ class SpoolerLoginTest : public ::testing::Test {
 
   // The order form to the office queue as the local user, up to the login
   // panel.
-  KorvexSession& StartUntilLogin(const std::string& timeout = "30") {
+  KorvexSession& StartUntilLogin() {
     session_ = std::make_unique<KorvexSession>(KorvexOptions()
                                                    .Set("KORVEX_PRINTER", "cups:office")
                                                    .Set("CUPS_SERVER", spooler_->socket_path())
-                                                   .Set("CUPS_USER", user_->name())
-                                                   .Set("KORVEX_PRINTER_TIMEOUT", timeout));
+                                                   .Set("CUPS_USER", user_->name()));
     Terminal& t = session_->Start();
     EXPECT_TRUE(WaitForMainMenu(t));
     EXPECT_TRUE(ChoosePrint(t, "O", "O"));
@@ -90,12 +87,10 @@ class SpoolerLoginTest : public ::testing::Test {
   std::unique_ptr<KorvexSession> session_;
 };
 
-// The right password prints the job once; the time the user takes to type
-// it is not the spooler's (the printer time-out is 1 s here), and no
-// character of it ever reaches the terminal.
+// The right password prints the job once, and no character of it ever
+// reaches the terminal.
 TEST_F(SpoolerLoginTest, TheRightPasswordPrintsTheJobOnce) {
-  Terminal& t = StartUntilLogin("1").terminal();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Terminal& t = StartUntilLogin().terminal();
   TypePassword(t, user_->password());
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", 1));

@@ -114,9 +114,10 @@ std::optional<IppAddress> ParseIppAddress(std::string_view setting) {
   return address;
 }
 
-IppClient::IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock)
+IppClient::IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock,
+                     PasswordAsker* login)
     : address_(std::move(address)),
-      http_(HttpEndpoint{address_.host, address_.port, address_.secure}, timeout, clock) {}
+      http_(HttpEndpoint{address_.host, address_.port, address_.secure}, timeout, clock, login) {}
 
 SpoolerAnswer IppClient::Ask(IppMessage request, IppMessage& response, SpoolerAnswer otherwise) {
   response = http_.Request(std::move(request), address_.resource);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/wait.h"
+#include "platform/password_asker.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/bounded_http.h"
 #include "platform/spooler/spooler_faults.h"
@@ -49,7 +50,9 @@ struct IppPrinterDescription {
 // timed_out() tells a printer that did not answer in time.
 class IppClient {
  public:
-  IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock);
+  // A printer that wants a login gets the password `login` asks for.
+  IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock,
+            PasswordAsker* login = nullptr);
   IppClient(const IppClient&) = delete;
   IppClient& operator=(const IppClient&) = delete;
 

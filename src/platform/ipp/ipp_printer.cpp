@@ -80,8 +80,8 @@ std::string_view FormatName(IppFormat format) {
 }
 
 IppPrinter::IppPrinter(IppAddress address, std::chrono::milliseconds timeout,
-                       DocumentMaker make_document, Clock& clock)
-    : client_(std::move(address), timeout, clock),
+                       DocumentMaker make_document, Clock& clock, PasswordAsker* login)
+    : client_(std::move(address), timeout, clock, login),
       watch_(link_, timeout, clock),
       make_document_(std::move(make_document)) {}
 
@@ -230,10 +230,10 @@ IppPrinter::DocumentMaker IppDocumentMaker(PdfSetup pdf, std::string temporary_f
 
 std::unique_ptr<PrinterDevice> MakeIppPrinter(IppAddress address, std::chrono::milliseconds timeout,
                                               PdfSetup pdf, std::string temporary_folder,
-                                              Clock& clock) {
+                                              Clock& clock, PasswordAsker* login) {
   return std::make_unique<IppPrinter>(std::move(address), timeout,
                                       IppDocumentMaker(std::move(pdf), std::move(temporary_folder)),
-                                      clock);
+                                      clock, login);
 }
 
 }  // namespace korvex

@@ -61,8 +61,9 @@ class IppPrinter : public PrinterDevice {
       std::function<std::unique_ptr<SpoolDocument>(const IppDocumentChoice& choice)>;
   using WaitHook = std::function<void()>;
 
+  // A printer that wants a login gets the password `login` asks for.
   IppPrinter(IppAddress address, std::chrono::milliseconds timeout, DocumentMaker make_document,
-             Clock& clock);
+             Clock& clock, PasswordAsker* login = nullptr);
   ~IppPrinter() override;
   IppPrinter(const IppPrinter&) = delete;
   IppPrinter& operator=(const IppPrinter&) = delete;
@@ -129,9 +130,10 @@ class IppPrinter : public PrinterDevice {
 // printer unavailable (68).
 IppPrinter::DocumentMaker IppDocumentMaker(PdfSetup pdf, std::string temporary_folder);
 
-// A network printer at `address`, its jobs made as `setup` says.
+// A network printer at `address`, its jobs made as `setup` says; a login
+// it wants is asked of `login` (null: refused).
 std::unique_ptr<PrinterDevice> MakeIppPrinter(IppAddress address, std::chrono::milliseconds timeout,
                                               PdfSetup pdf, std::string temporary_folder,
-                                              Clock& clock);
+                                              Clock& clock, PasswordAsker* login = nullptr);
 
 }  // namespace korvex

@@ -21,8 +21,9 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 void IppMessageDeleter::operator()(ipp_t* ipp) const { ippDelete(ipp); }
 
-BoundedHttp::BoundedHttp(HttpEndpoint endpoint, std::chrono::milliseconds timeout, Clock& clock)
-    : endpoint_(std::move(endpoint)), timeout_(timeout), clock_(clock) {}
+BoundedHttp::BoundedHttp(HttpEndpoint endpoint, std::chrono::milliseconds timeout, Clock& clock,
+                         PasswordAsker* login)
+    : endpoint_(std::move(endpoint)), timeout_(timeout), clock_(clock), login_(login, clock) {}
 
 BoundedHttp::~BoundedHttp() { Disconnect(); }
 
@@ -105,11 +106,14 @@ bool BoundedHttp::Connect() {
 
 bool BoundedHttp::Exchange(const std::function<void(http_t*)>& call) {
   Start();
+  // libcups asks for a password through the login while it runs the call.
+  CupsLogin::Exchange login(login_, deadline_);
   if (!Connect()) {
     ActOnSignals();
     return false;
   }
   call(http_);
+  login.Finish();
   if (timed_out_ || interrupted_) failure_ = SpoolerAnswer::kConnectionLost;
   ActOnSignals();
   return true;
@@ -165,6 +169,7 @@ bool BoundedHttp::SendDocumentData(http_t* http, ipp_t* request, const std::stri
 }
 
 SpoolerAnswer BoundedHttp::LastAnswer() const {
+  if (login_.refused()) return SpoolerAnswer::kLoginRefused;
   if (failure_) return *failure_;
   switch (cupsLastError()) {
     case IPP_STATUS_OK:
@@ -177,6 +182,9 @@ SpoolerAnswer BoundedHttp::LastAnswer() const {
       return SpoolerAnswer::kNotAccepting;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return SpoolerAnswer::kConnectionLost;
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return SpoolerAnswer::kLoginRefused;
     case IPP_STATUS_ERROR_INTERNAL:
       // libcups's status for a request that got no answer at all.
       if (http_ == nullptr || httpError(http_) != 0 || httpGetState(http_) == HTTP_STATE_ERROR) {

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/os/wait.h"
+#include "platform/password_asker.h"
 #include "platform/pdf/spool_document.h"
+#include "platform/spooler/cups_login.h"
 #include "platform/spooler/spooler_faults.h"
 
 typedef struct _http_s http_t;
@@ -43,7 +45,11 @@ struct HttpEndpoint {
 // when the signal only cuts the exchange short.
 class BoundedHttp {
  public:
-  BoundedHttp(HttpEndpoint endpoint, std::chrono::milliseconds timeout, Clock& clock);
+  // A server that wants a login gets the password `login` asks the user
+  // for (CupsLogin); the time the user takes is not the server's. Null:
+  // such a server is refused (kLoginRefused).
+  BoundedHttp(HttpEndpoint endpoint, std::chrono::milliseconds timeout, Clock& clock,
+              PasswordAsker* login = nullptr);
   ~BoundedHttp();
   BoundedHttp(const BoundedHttp&) = delete;
   BoundedHttp& operator=(const BoundedHttp&) = delete;
@@ -64,7 +70,8 @@ class BoundedHttp {
 
   // How the last exchange went: libcups's status, kUnreachable when nothing
   // listens at the address, kConnectionLost when the connection broke or
-  // no answer came in time.
+  // no answer came in time, kLoginRefused when the server wanted a login
+  // that was not given.
   SpoolerAnswer LastAnswer() const;
   // True when the last exchange got no answer within the timeout.
   bool timed_out() const { return timed_out_; }
@@ -110,6 +117,7 @@ class BoundedHttp {
   bool timed_out_ = false;
   bool interrupted_ = false;
   bool quiet_ = false;
+  CupsLogin login_;
 };
 
 }  // namespace korvex

@@ -13,8 +13,8 @@ namespace {}  // namespace
 
 SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
-                               Clock& clock, JobOptions options)
-    : queue_(std::move(queue), timeout, clock),
+                               Clock& clock, JobOptions options, PasswordAsker* login)
+    : queue_(std::move(queue), timeout, clock, login),
       watch_(link_, timeout, clock),
       format_(format),
       make_document_(std::move(make_document)),
@@ -151,7 +151,7 @@ std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
   return std::make_unique<SpoolerPrinter>(
       std::move(queue), timeout, setup.format,
       SpoolDocumentMaker(std::move(setup.pdf), std::move(setup.temporary_folder)), clock,
-      std::move(setup.options));
+      std::move(setup.options), setup.login);
 }
 
 SpoolerPrinter::DocumentMaker SpoolDocumentMaker(PdfSetup pdf, std::string temporary_folder) {

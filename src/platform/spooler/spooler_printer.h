@@ -73,9 +73,10 @@ class SpoolerPrinter : public PrinterDevice {
   using WaitHook = std::function<void()>;
 
   // The watch's waits run on `clock`.
+  // A spooler that wants a login gets the password `login` asks for.
   SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
                  std::optional<SpoolFormat> format, DocumentMaker make_document, Clock& clock,
-                 JobOptions options = {});
+                 JobOptions options = {}, PasswordAsker* login = nullptr);
   ~SpoolerPrinter() override;
   SpoolerPrinter(const SpoolerPrinter&) = delete;
   SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;

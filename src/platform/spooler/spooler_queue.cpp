@@ -78,8 +78,9 @@ IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
 
 }  // namespace
 
-SpoolerQueue::SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock)
-    : wanted_(std::move(name)), http_(HttpEndpoint{}, timeout, clock) {}
+SpoolerQueue::SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock,
+                           PasswordAsker* login)
+    : wanted_(std::move(name)), http_(HttpEndpoint{}, timeout, clock, login) {}
 
 SpoolerAnswer SpoolerQueue::Ask(IppMessage request, const std::string& resource,
                                 IppMessage& response, SpoolerAnswer otherwise) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/os/wait.h"
+#include "platform/password_asker.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/bounded_http.h"
 #include "platform/spooler/spooler_faults.h"
@@ -25,7 +26,9 @@ class SpoolerQueue {
   // `name` is the queue, "QUEUE/INSTANCE" for an instance of it; empty for
   // the spooler's default destination (lpoptions -d, PRINTER, LPDEST, the
   // server's default). `timeout` bounds each exchange, on `clock`.
-  SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock);
+  // A spooler that wants a login gets the password `login` asks for.
+  SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock,
+               PasswordAsker* login = nullptr);
   SpoolerQueue(const SpoolerQueue&) = delete;
   SpoolerQueue& operator=(const SpoolerQueue&) = delete;
 
