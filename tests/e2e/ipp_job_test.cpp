@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "job_fixtures.h"
 #include "korvex_session.h"
+#include "local_user.h"
 #include "private_ipp_printer.h"
 #include "raster_pages.h"
 #include "support/command_output.h"
@@ -228,6 +230,41 @@ TEST_F(IppJobTest, ASignalWhileThePrinterHoldsTheJobEndsTheRunAndCancelsIt) {
   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGINT));
   printer->SetPrinter("print");
   EXPECT_EQ(printer->WaitForLastJobEnd(), "canceled");
+}
+
+// A printer that wants a login (Basic, checked by PAM against a throw-away
+// local user) gets the password typed on the login panel, and prints.
+TEST_F(IppJobTest, APrinterThatWantsALoginGetsThePasswordFromTheLoginPanel) {
+  testing::LocalUser user;
+  ASSERT_TRUE(user.made());
+  PrivateIppPrinter printer(*dns_sd_, *folder_ / ("KorvexLogin" + std::to_string(++printers_)),
+                            "KorvexLogin", {"application/pdf"}, "Korvex Test Printer",
+                            PrivateIppPrinter::Announced::kNo, PrivateIppPrinter::Access::kLogin);
+  ASSERT_TRUE(printer.started());
+  KorvexSession session(ToPrinter(printer).Set("CUPS_USER", user.name()));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return ShowsTextAt(t, 10, 34, " PRINTER LOGIN ") &&
+           ShowsTextAt(t, 11, 19, "User:     \"" + user.name() + "\"") &&
+           ShowsTextAt(t, 12, 19, "Server:   \"127.0.0.1\"");
+  })) << t.ScreenText()
+      << printer.LogTail();
+  // In groups, as a typist's keys come: the keyboard holds 15 keys.
+  const std::string& password = user.password();
+  for (std::size_t typed = 0; typed < password.size(); typed += 8) {
+    t.SendKeys(std::string_view(password).substr(typed, 8));
+    const std::size_t shown = std::min(password.size(), typed + 8);
+    ASSERT_TRUE(t.WaitUntil([&] {
+      return ShowsTextAt(t, 13, 19, "Password: " + std::string(shown, '*') + " ");
+    })) << t.ScreenText();
+  }
+  t.SendKeys(keys::kEnter);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); }, std::chrono::seconds(60)))
+      << t.ScreenText() << printer.LogTail();
+  EXPECT_TRUE(printer.WaitForKeptDocuments(1));
+  EXPECT_TRUE(ExitFromMenu(t));
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ fs::path PrivateIppPrinter::DefaultParent() { return fs::path(KORVEX_BINARY_DIR)
 
 PrivateIppPrinter::PrivateIppPrinter(const PrivateDnsSd& dns_sd, fs::path folder, std::string name,
                                      std::vector<std::string> formats, std::string model,
-                                     Announced announced)
+                                     Announced announced, Access access)
     : folder_(std::move(folder)) {
   std::error_code error;
   fs::create_directories(folder_ / "kept", error);
@@ -311,6 +311,7 @@ PrivateIppPrinter::PrivateIppPrinter(const PrivateDnsSd& dns_sd, fs::path folder
   port_ = FreePort();
   std::vector<std::string> arguments = {kIppEvePrinter};
   if (announced == Announced::kNo) arguments.insert(arguments.end(), {"-r", "off"});
+  if (access == Access::kLogin) arguments.insert(arguments.end(), {"-A", "--pam-service", "cups"});
   arguments.insert(arguments.end(), {"-n", "localhost", "-p", std::to_string(port_), "-k", "-c",
                                      command.string(), "-d", (folder_ / "spool").string(), "-f",
                                      format_list, "-M", "Korvex", "-m", model, name});

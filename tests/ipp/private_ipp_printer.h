@@ -55,11 +55,14 @@ class PrivateIppPrinter {
   // Whether the printer announces itself on DNS-SD (as _ipp._tcp and
   // _ipps._tcp, with host name localhost); by default it does not.
   enum class Announced { kNo, kYes };
+  // What the printer asks of its clients: nothing, or a login (Basic,
+  // checked by the system's PAM service for the print spooler).
+  enum class Access { kOpen, kLogin };
   // `formats` are the document formats besides application/octet-stream,
   // which the printer always takes. Its make is "Korvex".
   PrivateIppPrinter(const PrivateDnsSd& dns_sd, std::filesystem::path folder, std::string name,
                     std::vector<std::string> formats, std::string model = "Korvex Test Printer",
-                    Announced announced = Announced::kNo);
+                    Announced announced = Announced::kNo, Access access = Access::kOpen);
   ~PrivateIppPrinter();
   PrivateIppPrinter(const PrivateIppPrinter&) = delete;
   PrivateIppPrinter& operator=(const PrivateIppPrinter&) = delete;
