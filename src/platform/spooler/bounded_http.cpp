@@ -106,8 +106,9 @@ bool BoundedHttp::Connect() {
 
 bool BoundedHttp::Exchange(const std::function<void(http_t*)>& call) {
   Start();
-  // libcups asks for a password through the login while it runs the call.
-  CupsLogin::Exchange login(login_, deadline_);
+  // libcups asks for a password through the login while it runs the call;
+  // a quiet exchange (a cancel as the run ends) keeps nobody waiting.
+  CupsLogin::Exchange login(login_, deadline_, !quiet_);
   if (!Connect()) {
     ActOnSignals();
     return false;

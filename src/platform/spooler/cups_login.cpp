@@ -38,8 +38,10 @@ CupsLogin::CupsLogin(PasswordAsker* asker, Clock& clock) : asker_(asker), clock_
 
 CupsLogin::~CupsLogin() { WipeText(password_); }
 
-CupsLogin::Exchange::Exchange(CupsLogin& login, Clock::Time& deadline) : login_(login) {
+CupsLogin::Exchange::Exchange(CupsLogin& login, Clock::Time& deadline, bool may_ask)
+    : login_(login) {
   login_.deadline_ = &deadline;
+  login_.may_ask_ = may_ask;
   login_.asked_ = 0;
   login_.refused_ = false;
   login_.thrown_ = nullptr;
@@ -70,7 +72,7 @@ const char* CupsLogin::Answer(const char* /*prompt*/, http_t* http, const char* 
 // throws is kept for Finish, and the request is given up.
 const char* CupsLogin::Ask(http_t* http) {
   WipeText(password_);
-  if (asker_ == nullptr || asked_ >= kTries || thrown_) {
+  if (asker_ == nullptr || !may_ask_ || asked_ >= kTries || thrown_) {
     refused_ = true;
     return nullptr;
   }

@@ -34,10 +34,12 @@ class CupsLogin {
   // One exchange with the server (libcups's calls for one request): while
   // it is in scope libcups's password prompt is this login's. The time the
   // user spends answering is added to `deadline`, so that it never counts
-  // against the server's time-out.
+  // against the server's time-out. An exchange that may not ask (a job
+  // cancelled as the run ends, when nobody may be kept waiting) refuses
+  // every login without asking.
   class Exchange {
    public:
-    Exchange(CupsLogin& login, Clock::Time& deadline);
+    Exchange(CupsLogin& login, Clock::Time& deadline, bool may_ask = true);
     ~Exchange();
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
@@ -66,6 +68,7 @@ class CupsLogin {
   Clock::Time* deadline_ = nullptr;  // the exchange's, while one is in progress
   std::string password_;
   int asked_ = 0;
+  bool may_ask_ = false;
   bool refused_ = false;
   std::exception_ptr thrown_;
 };

@@ -93,6 +93,18 @@ TEST(CupsLoginTest, WithoutAnAskerEveryLoginIsRefused) {
   EXPECT_TRUE(login.refused());
 }
 
+// A cancel as the run ends may not put up a question nobody will answer.
+TEST(CupsLoginTest, AnExchangeThatMayNotAskRefusesWithoutAsking) {
+  FakeClock clock;
+  ScriptedAsker asker(clock, {"secret"});
+  CupsLogin login(&asker, clock);
+  Clock::Time deadline = kNoDeadline;
+  CupsLogin::Exchange exchange(login, deadline, false);
+  EXPECT_EQ(Prompt(login), std::nullopt);
+  EXPECT_TRUE(login.refused());
+  EXPECT_TRUE(asker.questions.empty());
+}
+
 // The user typing is not the server being slow.
 TEST(CupsLoginTest, TheTimeSpentAskingMovesTheExchangesDeadline) {
   FakeClock clock;
