@@ -115,9 +115,10 @@ std::optional<IppAddress> ParseIppAddress(std::string_view setting) {
 }
 
 IppClient::IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock,
-                     PasswordAsker* login)
+                     PasswordAsker* login, HostLookup lookup)
     : address_(std::move(address)),
-      http_(HttpEndpoint{address_.host, address_.port, address_.secure}, timeout, clock, login) {}
+      http_(HttpEndpoint{address_.host, address_.port, address_.secure}, timeout, clock, login,
+            std::move(lookup)) {}
 
 SpoolerAnswer IppClient::Ask(IppMessage request, IppMessage& response, SpoolerAnswer otherwise) {
   response = http_.Request(std::move(request), address_.resource);

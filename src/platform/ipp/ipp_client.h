@@ -50,9 +50,11 @@ struct IppPrinterDescription {
 // timed_out() tells a printer that did not answer in time.
 class IppClient {
  public:
-  // A printer that wants a login gets the password `login` asks for.
+  // A printer that wants a login gets the password `login` asks for. The
+  // printer's host name is looked up with `lookup` at each connection,
+  // within the request's bound.
   IppClient(IppAddress address, std::chrono::milliseconds timeout, Clock& clock,
-            PasswordAsker* login = nullptr);
+            PasswordAsker* login = nullptr, HostLookup lookup = LookUpWithSystem);
   IppClient(const IppClient&) = delete;
   IppClient& operator=(const IppClient&) = delete;
 

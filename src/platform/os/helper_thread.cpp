@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os/signals.h"
 #include "platform/os/unique_fd.h"
 
 namespace korvex {
@@ -76,6 +77,14 @@ bool HelperCall::WaitUntilDone(Clock& clock, Clock::Time deadline) {
     if (WaitUntil(clock, std::span(&ready, 1), deadline) == WaitEnd::kDeadline) return done();
   }
   return true;
+}
+
+bool HelperCall::WaitQuietlyUntilDone(Clock& clock, Clock::Time deadline) noexcept {
+  while (!done() && !TerminationPending()) {
+    pollfd ready{shared_->done_read.get(), POLLIN, 0};
+    if (WaitUntilQuietly(clock, std::span(&ready, 1), deadline) == WaitEnd::kDeadline) break;
+  }
+  return done();
 }
 
 }  // namespace korvex

@@ -35,6 +35,9 @@ class HelperCall {
   // when it is done. The wait is the one wait of the program: a
   // termination signal ends the run meanwhile (ProgramEnd).
   bool WaitUntilDone(Clock& clock, Clock::Time deadline);
+  // The same wait where nothing may throw: it also ends, false, once a
+  // termination signal has arrived, which stays recorded for later.
+  bool WaitQuietlyUntilDone(Clock& clock, Clock::Time deadline) noexcept;
   // True once the call has returned.
   bool done() const;
 

@@ -22,8 +22,12 @@ constexpr std::size_t kChunk = 64 * 1024;
 void IppMessageDeleter::operator()(ipp_t* ipp) const { ippDelete(ipp); }
 
 BoundedHttp::BoundedHttp(HttpEndpoint endpoint, std::chrono::milliseconds timeout, Clock& clock,
-                         PasswordAsker* login)
-    : endpoint_(std::move(endpoint)), timeout_(timeout), clock_(clock), login_(login, clock) {}
+                         PasswordAsker* login, HostLookup lookup)
+    : endpoint_(std::move(endpoint)),
+      timeout_(timeout),
+      clock_(clock),
+      lookup_(std::move(lookup)),
+      login_(login, clock) {}
 
 BoundedHttp::~BoundedHttp() { Disconnect(); }
 
@@ -64,22 +68,7 @@ void BoundedHttp::ActOnSignals() {
 // are bounded before the first attempt, so a TLS handshake is too.
 bool BoundedHttp::Connect() {
   if (http_ != nullptr && httpGetFd(http_) >= 0) return true;
-  if (http_ == nullptr) {
-    const bool spooler = endpoint_.host.empty();
-    const std::string host = spooler ? std::string(cupsServer()) : endpoint_.host;
-    const int port = spooler ? ippPort() : endpoint_.port;
-    const http_encryption_t encryption = spooler            ? cupsEncryption()
-                                         : endpoint_.secure ? HTTP_ENCRYPTION_ALWAYS
-                                                            : HTTP_ENCRYPTION_IF_REQUESTED;
-    // No time to connect: only the address is looked up.
-    http_ = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, 0, nullptr);
-    if (http_ == nullptr) {
-      failure_ = SpoolerAnswer::kUnreachable;
-      return false;
-    }
-    httpSetTimeout(http_, std::chrono::duration<double>(kSlice).count(), &BoundedHttp::KeepWaiting,
-                   this);
-  }
+  if (http_ == nullptr && !Open()) return false;
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - clock_.Now());
@@ -102,6 +91,43 @@ bool BoundedHttp::Connect() {
   Disconnect();
   failure_ = SpoolerAnswer::kConnectionLost;
   return false;
+}
+
+// The host name is looked up on a helper thread within the deadline (a
+// name server that does not answer is a server that does not answer);
+// the connection is then made to the addresses found.
+bool BoundedHttp::Open() {
+  const bool spooler = endpoint_.host.empty();
+  const std::string host = spooler ? std::string(cupsServer()) : endpoint_.host;
+  const int port = spooler ? ippPort() : endpoint_.port;
+  const http_encryption_t encryption = spooler            ? cupsEncryption()
+                                       : endpoint_.secure ? HTTP_ENCRYPTION_ALWAYS
+                                                          : HTTP_ENCRYPTION_IF_REQUESTED;
+  AddressList addresses;
+  switch (LookUpHost(host, port, clock_, deadline_, quiet_, addresses, lookup_)) {
+    case HostLookupEnd::kFound:
+      break;
+    case HostLookupEnd::kNoSuchHost:
+      failure_ = SpoolerAnswer::kUnreachable;
+      return false;
+    case HostLookupEnd::kLate:
+      timed_out_ = true;
+      failure_ = SpoolerAnswer::kConnectionLost;
+      return false;
+    case HostLookupEnd::kInterrupted:
+      interrupted_ = true;
+      failure_ = SpoolerAnswer::kConnectionLost;
+      return false;
+  }
+  // No time to connect: the connection is made in the slices that follow.
+  http_ = httpConnect2(host.c_str(), port, addresses.get(), AF_UNSPEC, encryption, 1, 0, nullptr);
+  if (http_ == nullptr) {
+    failure_ = SpoolerAnswer::kUnreachable;
+    return false;
+  }
+  httpSetTimeout(http_, std::chrono::duration<double>(kSlice).count(), &BoundedHttp::KeepWaiting,
+                 this);
+  return true;
 }
 
 bool BoundedHttp::Exchange(const std::function<void(http_t*)>& call) {

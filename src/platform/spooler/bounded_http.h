@@ -12,6 +12,7 @@
 #include "platform/password_asker.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/cups_login.h"
+#include "platform/spooler/host_lookup.h"
 #include "platform/spooler/spooler_faults.h"
 
 typedef struct _http_s http_t;
@@ -47,9 +48,10 @@ class BoundedHttp {
  public:
   // A server that wants a login gets the password `login` asks the user
   // for (CupsLogin); the time the user takes is not the server's. Null:
-  // such a server is refused (kLoginRefused).
+  // such a server is refused (kLoginRefused). The endpoint's host name is
+  // looked up with `lookup` at each connection, within the exchange's bound.
   BoundedHttp(HttpEndpoint endpoint, std::chrono::milliseconds timeout, Clock& clock,
-              PasswordAsker* login = nullptr);
+              PasswordAsker* login = nullptr, HostLookup lookup = LookUpWithSystem);
   ~BoundedHttp();
   BoundedHttp(const BoundedHttp&) = delete;
   BoundedHttp& operator=(const BoundedHttp&) = delete;
@@ -100,6 +102,9 @@ class BoundedHttp {
   void Start();
   // Connects in short attempts until the deadline; false when that fails.
   bool Connect();
+  // The connection to the endpoint's addresses, looked up within the
+  // deadline; false when there is none.
+  bool Open();
   // After libcups returns: a termination signal that cut the exchange short
   // ends the run here, unless quiet.
   void ActOnSignals();
@@ -111,6 +116,7 @@ class BoundedHttp {
   HttpEndpoint endpoint_;
   std::chrono::milliseconds timeout_;
   Clock& clock_;
+  HostLookup lookup_;
   http_t* http_ = nullptr;
   Clock::Time deadline_{};
   std::optional<SpoolerAnswer> failure_;  // how the exchange failed before any answer

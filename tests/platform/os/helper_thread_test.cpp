@@ -95,6 +95,8 @@ TEST(HelperCallTest, TheCallRunsWithEverySignalBlocked) {
 }
 
 TEST(HelperCallTest, ATerminationSignalEndsTheWait) {
+  // Helper threads of earlier tests may still run: the child starts afresh.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(TerminationEndsTheWaitForACall(), ::testing::ExitedWithCode(128 + SIGINT), "");
 }
 
