@@ -1,7 +1,9 @@
 // Printers that are not what they seem: the program's own data files and
 // terminal named as the printer, and spooler commands that write to the
 // terminal or hang. Each is met by the real program in a terminal.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +205,45 @@ TEST(HostilePrinterTest, NamesWithControlCharactersAreShownQuotedAndNeverDriveTh
     const std::string rows = t.RowText(1) + t.RowText(2) + t.RowText(3);
     EXPECT_EQ(rows.substr(0, c.shown.size()), c.shown) << t.ScreenText();
     EXPECT_EQ(rows.find_first_not_of(' ', c.shown.size()), std::string::npos) << t.ScreenText();
+  }
+}
+
+// Another run printing on the same file holds it (an advisory lock) for
+// its job. This run waits its turn, as for a busy printer, and then prints
+// its whole job after the other's; a file held for longer than the printer
+// time-out is a device timeout (24), with nothing of the job in it.
+TEST(HostilePrinterTest, AFileHeldByAnotherRunIsPrintedOnOnlyOnceThatRunIsDone) {
+  const std::string other_job = "the other run's job\r\n\x0c";
+  {
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER_TIMEOUT", "20"));
+    const int other = ::open(session.printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "M", "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsPrintingPanel(t); })) << t.ScreenText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(session.PrinterOutput(), "") << "printed while another run held the file";
+    ASSERT_EQ(::write(other, other_job.data(), other_job.size()),
+              static_cast<ssize_t>(other_job.size()));
+    ::close(other);
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    ASSERT_TRUE(ExitFromMenu(t));
+    EXPECT_TRUE(SameBytes(session.PrinterOutput(), other_job + ManualGolden("O")));
+  }
+  {
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER_TIMEOUT", "0.5"));
+    const int other = ::open(session.printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    ASSERT_TRUE(PrintOrderForm(session));
+    Terminal& t = session.terminal();
+    ASSERT_TRUE(EndsAfterAnErrorScreen(t));
+    EXPECT_NE(t.ScreenText().find("ERROR CODE     : 24 (Device timeout)"), std::string::npos)
+        << t.ScreenText();
+    EXPECT_EQ(session.PrinterOutput(), "");
+    ::close(other);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -364,6 +366,147 @@ TEST(PdfJobTest, TheSummaryFollowsAnErrorScreenThatEndsTheRun) {
   EXPECT_EQ(t.RowText(8).substr(0, 55),
             "korvex: order form printed to \"disk/form.pdf\" (2 pages)");
   EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"filler", "form.pdf"}));
+}
+
+// ---- Naming the finished file
+
+// The names in `folder`, sorted; none when it is missing.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A PDF is a file made in its folder, so a folder under /dev, where a
+// missing name is a printer that is not there, gets none.
+TEST(PdfJobTest, APdfUnderDevIsAPrinterThatIsNotThere) {
+  const std::string name = "korvex-" + std::to_string(::getpid()) + ".pdf";
+  for (const std::string& path : {"/dev/" + name, "/dev/shm/" + name}) {
+    SCOPED_TRACE(path);
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", path));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+    const bool ended = EndsAfterAnErrorScreen(t);
+    const std::vector<std::string> made = NamesIn(fs::path(path).parent_path());
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    EXPECT_EQ(std::count_if(made.begin(), made.end(),
+                            [&](const std::string& entry) { return entry.find(name) != entry.npos; }),
+              0);
+    ASSERT_TRUE(ended) << t.ScreenText();
+    EXPECT_NE(t.ScreenText().find("ERROR CODE     : 68 (Device unavailable)"), std::string::npos)
+        << t.ScreenText();
+  }
+}
+
+// A mount of a tmpfs of our own over a folder, taken away at the end.
+class MountedOver {
+ public:
+  explicit MountedOver(const fs::path& folder) : folder_(folder) {
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=8m") == 0;
+  }
+  ~MountedOver() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+// The folder of a PDF file taken away while the manual prints: the job's
+// last step (here the release that A makes) cannot name the file, and
+// shows the printer-fault screen. With the folder back, Esc names the job
+// that was rendered; a folder now on another file system gets a copy.
+TEST(PdfJobTest, AFolderGoneAtTheLastStepIsRetriedAndTheRenderedJobNamed) {
+  std::unique_ptr<MountedOver> mount;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    bool faults;  // the folder is not there until `restore`
+    std::function<void(const fs::path&)> restore;
+  };
+  const Case cases[] = {
+      {"renamed", [](const fs::path& out) { fs::rename(out, out.string() + ".away"); }, true,
+       [](const fs::path& out) { fs::rename(out.string() + ".away", out); }},
+      {"deleted", [](const fs::path& out) { fs::remove_all(out); }, true,
+       [](const fs::path& out) { fs::create_directory(out); }},
+      {"on another file system",
+       [&mount](const fs::path& out) { mount = std::make_unique<MountedOver>(out); }, false,
+       [](const fs::path&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "out/big.pdf"));
+    const fs::path out = session.folder() / "out";
+    fs::create_directory(out);
+    Terminal& t = session.Start();
+    ASSERT_NO_FATAL_FAILURE(StartPrintingALongManual(session, t));
+    c.change(out);
+    if (mount && !mount->mounted()) {
+      t.Signal(SIGTERM);
+      t.WaitForExit();
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    t.SendKeys("A");
+    if (c.faults) {
+      const GoldenScreen fault = ScreenGolden("tests/errors/golden/manual_printer_fault.txt");
+      ASSERT_TRUE(t.WaitUntil([&] { return ShowsGolden(t, fault); })) << t.ScreenText();
+      c.restore(out);
+      t.SendKeys(keys::kEsc);
+    }
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsAbortMessage(t); })) << t.ScreenText();
+    const int pages = PageCount(out / "big.pdf");
+    EXPECT_GT(pages, 0) << PdfInfo(out / "big.pdf", "Pages");
+    EXPECT_EQ(NamesIn(out), std::vector<std::string>{"big.pdf"});
+    t.SendKeys(keys::kEsc);
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    ASSERT_TRUE(ExitFromMenu(t));
+    EXPECT_NE(t.RowText(1).find("korvex: manual printed to \"out/big.pdf\" (stopped after " +
+                                std::to_string(pages) + " pages)"),
+              std::string::npos)
+        << t.RowText(1);
+    mount.reset();
+  }
+}
+
+// A file system that makes no unnamed file and no hard link (FAT, exFAT),
+// given to the program by a preloaded library: each job still gets its
+// file, under the next free name, and no hidden file is left. With a
+// rename that takes no flags, the job is copied to a name made exclusively.
+TEST(PdfJobTest, AFileSystemWithoutLinksStillGetsEachJobUnderTheNextFreeName) {
+  for (const bool old_rename : {false, true}) {
+    SCOPED_TRACE(old_rename ? "rename without flags" : "rename that cannot replace");
+    KorvexOptions options = KorvexOptions()
+                                .Set("KORVEX_PRINTER", "stick/form.pdf")
+                                .Set("LD_PRELOAD", KORVEX_FAT_RULES)
+                                .Set("ASAN_OPTIONS", "verify_asan_link_order=0");
+    if (old_rename) options.Set("KORVEX_FAT_RULES_OLD_RENAME", "1");
+    KorvexSession session(options);
+    fs::create_directory(session.folder() / "stick");
+    session.folder().WriteFile("stick/form-2.pdf", "someone else's file");
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    for (int job = 0; job < 2; ++job) {
+      ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+      ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+    }
+    ASSERT_TRUE(ExitFromMenu(t));
+    EXPECT_EQ(NamesIn(session.folder() / "stick"),
+              (std::vector<std::string>{"form-2.pdf", "form-3.pdf", "form.pdf"}));
+    EXPECT_EQ(session.folder().ReadFile("stick/form-2.pdf"), "someone else's file");
+    EXPECT_EQ(PageCount(session.folder() / "stick/form.pdf"), 2);
+    EXPECT_EQ(PageCount(session.folder() / "stick/form-3.pdf"), 2);
+    EXPECT_NE(t.ScreenText().find("korvex: order form printed to \"stick/form-3.pdf\" (2 pages)"),
+              std::string::npos)
+        << t.ScreenText();
+  }
 }
 
 TEST(PdfJobTest, AFontWithoutEveryGlyphStopsTheProgramBeforeItStarts) {

@@ -2,6 +2,7 @@
 #include "platform/pdf/pdf_printer.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/error_numbers.h"
 #include "platform/os/unique_fd.h"
 #include "platform/pdf/pdf_job.h"
+#include "platform/printer/destination_folder.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/text.h"
 
@@ -91,9 +93,12 @@ class PdfPrinter : public PrinterDevice {
 
   // A file in the job's folder that has no name until the job is released,
   // so nothing is left behind whatever ends the run. Where the file system
-  // cannot make one, a hidden temporary file that Close removes.
+  // cannot make one, a hidden temporary file that Close removes. A folder
+  // under /dev is a printer that is not there: nothing is made in it.
   void OpenUnnamed() {
-    UniqueFd fd(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+    const std::string resolved = ResolvedFolder(folder_);
+    if (!resolved.empty() && IsDeviceFolder(resolved)) RaiseOpenFailure(ENOENT);
+    UniqueFd fd(::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
     if (!fd.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
       temporary_ = NumberedName(path_, 1) + ".XXXXXX";
       const auto slash = temporary_.rfind('/');
@@ -124,18 +129,54 @@ class PdfPrinter : public PrinterDevice {
     return mask;
   }
 
-  // Links the finished file under the first free name; an existing file
-  // makes the link fail, so no name is ever taken over.
+  // Gives the finished file the first free name; an existing file is never
+  // replaced. This is the job's last step: when it fails (the folder gone,
+  // renamed or made read-only), the job stays whole in its file, and the
+  // retry names it.
   void GiveName() {
     for (int n = 1;; ++n) {
       const std::string name = NumberedName(path_, n);
-      const int error = LinkAs(name);
+      const int error = NameAs(name);
       if (error == 0) {
         released_to_ = "printed to " + Quoted(name);
         return;
       }
-      if (error != EEXIST) RaiseOpenFailure(error);
+      if (error != EEXIST) RaisePrinterFailure(PrinterFailure::NotNamed(error));
     }
+  }
+
+  // Gives the file the name `name`: by a link; where a link is refused (a
+  // FAT or exFAT file system has none; the folder now on another file
+  // system), the hidden temporary file is renamed by a rename that cannot
+  // replace a file, or else `name` is made anew, exclusively, and the
+  // document copied into it. 0, or the errno of the last way tried (EEXIST:
+  // the name is taken).
+  int NameAs(const std::string& name) {
+    const bool own_temporary = HoldsTemporary();
+    if (temporary_.empty() || own_temporary) {
+      const int linked = LinkAs(name);
+      if (linked == 0 || linked == EEXIST) return linked;
+    }
+    if (own_temporary) {
+      if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
+          0) {
+        temporary_.clear();
+        return 0;
+      }
+      if (errno == EEXIST) return EEXIST;
+    }
+    return CopyAs(name);
+  }
+
+  // True while the hidden temporary file's name is still the job's file: a
+  // folder renamed or moved takes the name away, or puts another file
+  // under it.
+  bool HoldsTemporary() const {
+    if (temporary_.empty()) return false;
+    struct stat named {};
+    struct stat held {};
+    return ::lstat(temporary_.c_str(), &named) == 0 && ::fstat(fd_.get(), &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
   }
 
   int LinkAs(const std::string& name) const {
@@ -152,10 +193,52 @@ class PdfPrinter : public PrinterDevice {
     return linked == 0 ? 0 : errno;
   }
 
+  // Makes `name` anew (O_EXCL: never an existing file, nor through a
+  // symbolic link) and copies the document into it; a copy that fails is
+  // removed again.
+  int CopyAs(const std::string& name) const {
+    UniqueFd copy(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!copy.valid()) return errno;
+    struct stat made {};
+    ::fstat(copy.get(), &made);
+    int error = CopyDocumentTo(copy.get());
+    const int closed = copy.Close();
+    if (error == 0) error = closed;
+    if (error == 0) return 0;
+    struct stat named {};
+    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == made.st_dev &&
+        named.st_ino == made.st_ino) {
+      ::unlink(name.c_str());
+    }
+    return error;
+  }
+
+  // The document's bytes written into `to` and made durable; 0 or an errno.
+  int CopyDocumentTo(int to) const {
+    constexpr std::size_t kChunk = 1 << 16;
+    std::string buffer(kChunk, '\0');
+    for (off_t offset = 0;;) {
+      const ssize_t got = ::pread(fd_.get(), buffer.data(), buffer.size(), offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return errno;
+      if (got == 0) break;
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        done += put;
+      }
+      offset += got;
+    }
+    if (::fdatasync(to) != 0 && errno != EINVAL) return errno;
+    return 0;
+  }
+
+  // The hidden temporary file goes only while its name is still the job's.
   void EndJob() noexcept {
     job_.reset();
+    if (HoldsTemporary()) ::unlink(temporary_.c_str());
     fd_.Reset();
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
   }
 

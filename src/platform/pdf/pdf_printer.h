@@ -30,11 +30,17 @@ struct PdfSetup {
 // written to a file without a name in the same folder (or a hidden
 // temporary file where the file system cannot do that) and gets its name
 // when the job is released: `path`, or when that is taken the next free
-// NAME-2.pdf, NAME-3.pdf...; an existing file is never replaced. Closing
+// NAME-2.pdf, NAME-3.pdf...; an existing file is never replaced. Where the
+// file system refuses a link (FAT, exFAT, a folder now on another file
+// system) the name is given by a rename that cannot replace a file, or by
+// making the name anew, exclusively, and copying the job into it. Closing
 // without a release discards the job, leaving no file behind. A failed
 // write keeps the job, and the retried step carries on with the same
-// document. Faults are those of a regular file: a full disk gives out of
-// paper, a folder that cannot be written device unavailable.
+// document; a release that could not name the file (its folder gone,
+// renamed or read-only: a device fault) keeps it too, and its retry names
+// it. Faults are those of a regular file: a full disk gives out of paper, a
+// folder that cannot be written device unavailable; a folder under /dev is
+// a printer that is not there.
 std::unique_ptr<PrinterDevice> MakePdfPrinter(std::string path, PdfSetup setup);
 
 }  // namespace korvex

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <linux/major.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,12 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "platform/os/unique_fd.h"
+#include "platform/printer/destination_folder.h"
 #include "platform/printer/printer_devices.h"
 #include "platform/printer/printer_faults.h"
 #include "platform/printer/printer_io.h"
@@ -35,31 +34,9 @@ bool IsPrinterDriver(const struct stat& info) {
   return driver == LP_MAJOR || driver == USB_CHAR_MAJOR;
 }
 
-// The folder, resolved, in which opening `path` with O_CREAT would create
-// the file: symbolic links are followed first (a link to a missing file
-// creates its target). Empty when that folder does not exist.
-std::string CreationFolder(std::filesystem::path path) {
-  constexpr int kMostLinks = 40;  // as the kernel follows
-  for (int links = 0; links < kMostLinks; ++links) {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) break;
-    target.resize(static_cast<std::size_t>(length));
-    path = path.parent_path() / target;  // an absolute target replaces the folder
-  }
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  char resolved[PATH_MAX];
-  if (::realpath(folder.c_str(), resolved) == nullptr) return {};
-  return resolved;
-}
-
 // A missing path under /dev is a printer that is not there: nothing is
 // ever created there, whatever the path's spelling.
-bool MayCreate(const std::string& path) {
-  const std::string folder = CreationFolder(path);
-  return !(folder == "/dev" || folder.starts_with("/dev/"));
-}
+bool MayCreate(const std::string& path) { return !IsDeviceFolder(CreationFolder(path)); }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -94,6 +71,14 @@ bool IsOwnTerminal(int fd, const struct stat& info) {
 // or a FIFO gets each step before the program goes on.
 bool NeverBlocks(const struct stat& info) {
   return S_ISREG(info.st_mode) || (S_ISCHR(info.st_mode) && major(info.st_rdev) == MEM_MAJOR);
+}
+
+// A file or a device is held for the whole job, so that two runs printing
+// on it do not mix their jobs; a memory device (/dev/null) and a FIFO are
+// not: nothing is printed on the one, and the other's reader takes what
+// comes.
+bool TakesAJobLock(const struct stat& info) {
+  return S_ISREG(info.st_mode) || (S_ISCHR(info.st_mode) && major(info.st_rdev) != MEM_MAJOR);
 }
 
 class PathPrinter : public PrinterDevice {
@@ -167,6 +152,7 @@ class PathPrinter : public PrinterDevice {
       fd_.Reset();
       RaisePrinterFailure(PrinterFailure::Unusable());
     }
+    if (TakesAJobLock(info)) HoldForTheJob();
     write_behind_ = NeverBlocks(info);
     device_ = S_ISCHR(info.st_mode) && !write_behind_;
     printer_driver_ = device_ && IsPrinterDriver(info);
@@ -200,6 +186,24 @@ class PathPrinter : public PrinterDevice {
         continue;
       }
       RaisePrinterFailure(PrinterFailure::OpenFailed(error, IsFifo(path_)));
+    }
+  }
+
+  // An advisory lock (flock, as the spooler's back ends take) for the job,
+  // given up when the destination is closed. While another run holds it,
+  // this one waits its turn, as for a busy printer, and gives up with a
+  // device timeout. A file system without locks is printed on unlocked.
+  void HoldForTheJob() {
+    const auto deadline = clock_.Now() + timeout_;
+    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK) return;
+      if (clock_.Now() >= deadline) {
+        fd_.Reset();
+        RaisePrinterFailure(PrinterFailure::NoProgress());
+      }
+      SleepBriefly(clock_, deadline);
     }
   }
 

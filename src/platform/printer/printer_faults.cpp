@@ -47,6 +47,15 @@ constexpr ErrnoFault kWriteFaults[] = {
     {ENODEV, kDeviceUnavailable},
 };
 
+// A finished file (a PDF job) that cannot be given its name: its folder
+// gone, renamed or made read-only is a printer gone off line, which the
+// user can put right and retry; a full disk is out of paper as for a write.
+constexpr ErrnoFault kNamingFaults[] = {
+    {ENOENT, kDeviceFault}, {ENOTDIR, kDeviceFault}, {EACCES, kDeviceFault},
+    {EPERM, kDeviceFault},  {EROFS, kDeviceFault},   {ENOSPC, kOutOfPaper},
+    {EDQUOT, kOutOfPaper},  {EFBIG, kOutOfPaper},
+};
+
 int Lookup(std::span<const ErrnoFault> table, int error) {
   for (const ErrnoFault& fault : table) {
     if (fault.error == error) return fault.number;
@@ -110,6 +119,8 @@ int ErrorNumberFor(const PrinterFailure& failure) {
       return CommandFailure(failure.wait_status.value_or(0));
     case Condition::kCommandStopped:
       return CommandStopped(failure.wait_status);
+    case Condition::kNotNamed:
+      return Lookup(kNamingFaults, failure.error);
   }
   return kDeviceIoError;
 }

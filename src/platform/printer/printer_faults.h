@@ -27,6 +27,7 @@ struct PrinterFailure {
     kUnusable,        // not something to print on, or a command that cannot be started
     kCommandFailed,   // the spooler command ended unsuccessfully (`wait_status`)
     kCommandStopped,  // the spooler command stopped reading its input
+    kNotNamed,        // a finished file could not be given its name (`error`)
   };
 
   Condition condition;
@@ -49,6 +50,7 @@ struct PrinterFailure {
   static PrinterFailure CommandStopped(std::optional<int> wait_status) {
     return {Condition::kCommandStopped, 0, false, {}, wait_status};
   }
+  static PrinterFailure NotNamed(int error) { return {Condition::kNotNamed, error, false, {}, {}}; }
 };
 
 // The error number of a failure: the table above.
