@@ -15,12 +15,17 @@ namespace korvex {
 // armed handler.
 class DeviceError : public std::exception {
  public:
-  explicit DeviceError(int number) : number_(number) {}
+  explicit DeviceError(int number, std::string note = {})
+      : number_(number), note_(std::move(note)) {}
   int number() const { return number_; }
+  // What the error number alone does not tell, for a line on standard
+  // error after the run ("" for nothing).
+  const std::string& note() const { return note_; }
   const char* what() const noexcept override { return "device error"; }
 
  private:
   int number_;
+  std::string note_;
 };
 
 [[noreturn]] inline void RaiseError(int number) { throw DeviceError(number); }

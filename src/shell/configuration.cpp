@@ -145,6 +145,20 @@ std::shared_ptr<const PrinterFont> ChooseFont(const SettingValues& values) {
   return std::make_shared<const PrinterFont>(values.font);
 }
 
+// The folder where a job's copy or document is held: TMPDIR when it names a
+// folder the program can make files in, else /tmp, as the C library's
+// temporary files do. A TMPDIR that is missing, a file or read-only would
+// otherwise make every job that needs a held copy fail.
+std::string TemporaryFolder(const char* value) {
+  constexpr const char* kFallback = "/tmp";
+  if (!IsSet(value)) return kFallback;
+  struct stat info {};
+  if (::stat(value, &info) != 0 || !S_ISDIR(info.st_mode) || ::access(value, W_OK | X_OK) != 0) {
+    return kFallback;
+  }
+  return value;
+}
+
 }  // namespace
 
 SettingValues SettingValuesFromEnvironment() {
@@ -245,7 +259,7 @@ Configuration CheckSettings(const SettingValues& values, std::string creator) {
   spool.pdf.paper = ChoosePaper(values);
   spool.pdf.font = ChooseFont(values);
   spool.pdf.creator = std::move(creator);
-  spool.temporary_folder = IsSet(values.temporary_folder) ? values.temporary_folder : "/tmp";
+  spool.temporary_folder = TemporaryFolder(values.temporary_folder);
   config.term = TextOf(values.term);
   config.colours.no_colour = IsSet(values.no_colour);
   config.colours.colour_term = TextOf(values.colour_term);

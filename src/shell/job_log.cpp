@@ -1,6 +1,8 @@
 // The print jobs of the run and where each went, for the summary at its end.
 #include "shell/job_log.h"
 
+#include <algorithm>
+
 #include "platform/pdf/line_printer_model.h"
 #include "platform/text.h"
 #include "shell/printer_destination.h"
@@ -15,20 +17,22 @@ class LoggedPrinter : public PrinterDevice {
 
   // A step is counted once it was taken, by its write or by its retry.
   void Write(std::string_view bytes) override {
-    device_->Write(bytes);
+    Noting([&] { device_->Write(bytes); });
     pages_.Feed(bytes.data(), bytes.size());
   }
 
   void Retry(std::string_view bytes) override {
-    device_->Retry(bytes);
+    Noting([&] { device_->Retry(bytes); });
     pages_.Feed(bytes.data(), bytes.size());
   }
 
-  void Flush() override { device_->Flush(); }
+  void Flush() override {
+    Noting([&] { device_->Flush(); });
+  }
 
   void Release() override {
     dropped_ = false;
-    device_->Release();
+    Noting([&] { device_->Release(); });
     // An abort while the device finished the job (a spooler's job
     // cancelled from the wait) leaves nothing to record.
     if (!dropped_) RecordJob();
@@ -36,7 +40,8 @@ class LoggedPrinter : public PrinterDevice {
 
   // An aborted job counts when the device kept what it printed.
   bool Abort() override {
-    const bool kept = device_->Abort();
+    bool kept = false;
+    Noting([&] { kept = device_->Abort(); });
     if (kept) {
       RecordJob(JobLog::Ending::kStopped);
     } else {
@@ -60,6 +65,17 @@ class LoggedPrinter : public PrinterDevice {
   std::string ReleasedTo() const override { return device_->ReleasedTo(); }
 
  private:
+  // Runs a call of the device, keeping the note of an error it raises.
+  template <typename Call>
+  void Noting(Call call) {
+    try {
+      call();
+    } catch (const DeviceError& error) {
+      if (!error.note().empty()) log_.Note(error.note());
+      throw;
+    }
+  }
+
   void RecordJob(JobLog::Ending ending = JobLog::Ending::kWhole) {
     pages_.Finish();
     const std::string own = device_->ReleasedTo();
@@ -89,6 +105,18 @@ std::vector<std::string> JobLog::SummaryLines() const {
     lines.push_back("korvex: " + entry.job + " " + entry.where + " (" +
                     (entry.ending == Ending::kStopped ? "stopped after " : "") + count + ")");
   }
+  return lines;
+}
+
+void JobLog::Note(std::string note) {
+  if (std::find(notes_.begin(), notes_.end(), note) == notes_.end()) {
+    notes_.push_back(std::move(note));
+  }
+}
+
+std::vector<std::string> JobLog::NoteLines() const {
+  std::vector<std::string> lines;
+  for (const std::string& note : notes_) lines.push_back("korvex: " + note);
   return lines;
 }
 

@@ -29,6 +29,13 @@ class JobLog {
   // user stopped "korvex: manual printed to x.pdf (stopped after 7 pages)".
   std::vector<std::string> SummaryLines() const;
 
+  // Keeps what a printer error's screen could not say (the temporary
+  // folder that filled up), once however often it came.
+  void Note(std::string note);
+  // One line per note, for standard error after the run:
+  // "korvex: the temporary folder \"/tmp\" is full, ...".
+  std::vector<std::string> NoteLines() const;
+
  private:
   struct Entry {
     std::string job;
@@ -38,6 +45,7 @@ class JobLog {
   };
   JobNamer namer_;
   std::vector<Entry> entries_;
+  std::vector<std::string> notes_;
 };
 
 // Where a KORVEX_PRINTER setting sends the jobs, as the summary says it,
@@ -47,7 +55,8 @@ std::string DestinationSummary(std::string_view setting);
 
 // `device` with each released job reported to `log`: where it went (the
 // device's own account, else `where`) and its pages, counted as the
-// line-printer model lays them out.
+// line-printer model lays them out; the notes its errors carry go to the
+// log too.
 std::unique_ptr<PrinterDevice> WithJobLog(std::unique_ptr<PrinterDevice> device, std::string where,
                                           JobLog& log);
 

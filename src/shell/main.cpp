@@ -84,10 +84,12 @@ std::string JobName(const Program& program) {
   return program.print_job == PrintJob::kOrderForm ? "order form" : "manual";
 }
 
-// One line per finished print job, below the last screen.
+// One line per finished print job, below the last screen; then on standard
+// error what the error screens could not say.
 void WriteJobSummary(const JobLog& log) {
   for (const std::string& line : log.SummaryLines()) std::cout << line << "\n";
   std::cout.flush();
+  for (const std::string& line : log.NoteLines()) std::cerr << line << "\n";
 }
 
 // Runs the program on the terminal with `device` as its printer and the

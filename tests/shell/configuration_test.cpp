@@ -133,6 +133,25 @@ TEST_F(ConfigurationTest, EmptyValuesAreUnset) {
   EXPECT_FALSE(config.colours.no_colour);
 }
 
+// A TMPDIR that cannot hold a file is passed over for /tmp, as the C
+// library's temporary files do, so that jobs needing a held copy still work.
+TEST_F(ConfigurationTest, ATemporaryFolderThatCannotHoldFilesGivesWayToTmp) {
+  { std::ofstream(folder_ / "a-file") << "x"; }
+  fs::create_directory(folder_ / "a-folder");
+  const struct {
+    std::string value;
+    std::string folder;
+  } cases[] = {
+      {(folder_ / "a-folder").string(), (folder_ / "a-folder").string()},
+      {(folder_ / "missing").string(), "/tmp"},
+      {(folder_ / "a-file").string(), "/tmp"},
+  };
+  for (const auto& c : cases) {
+    values_.temporary_folder = c.value.c_str();
+    EXPECT_EQ(CheckSettings(values_, "").destination.spool.temporary_folder, c.folder) << c.value;
+  }
+}
+
 TEST_F(ConfigurationTest, GoodValuesReachTheirParts) {
   values_.printer = "cups:office";
   values_.printer_timeout = "2.5";

@@ -112,6 +112,27 @@ TEST(JobLogTest, AJobTheUserStoppedSaysSoAndADroppedOneIsNotListed) {
                                 R"(korvex: print job printed to "x.pdf" (1 page))"}));
 }
 
+// An error that carries a note (a temporary folder that filled up) leaves
+// it in the log once, however often the step failed; the error itself
+// still reaches the handler, and a note-less error leaves nothing.
+TEST(JobLogTest, KeepsEachNoteOfAnErrorOnceForAfterTheRun) {
+  class NotingDevice : public QuietDevice {
+   public:
+    void Write(std::string_view bytes) override {
+      if (bytes == "full") throw DeviceError(57, "the temporary folder \"/t\" is full");
+      if (bytes == "plain") RaiseError(25);
+    }
+  };
+  JobLog log;
+  auto device = WithJobLog(std::make_unique<NotingDevice>(), "printed to x", log);
+  for (const char* step : {"full", "full", "plain"}) {
+    EXPECT_THROW(device->Write(step), DeviceError) << step;
+  }
+  EXPECT_THROW(device->Retry("full"), DeviceError);
+  EXPECT_EQ(log.NoteLines(),
+            std::vector<std::string>{"korvex: the temporary folder \"/t\" is full"});
+}
+
 TEST(JobLogTest, NamesEachKindOfDestinationQuotedForTheTerminal) {
   const std::pair<std::string, std::string> cases[] = {
       {"", R"(printed to "/dev/lp0")"},

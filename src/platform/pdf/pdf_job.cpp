@@ -8,8 +8,10 @@
 
 namespace korvex {
 
-PdfJob::PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata)
+PdfJob::PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata,
+               std::string held_in)
     : fd_(fd),
+      held_in_(std::move(held_in)),
       renderer_(
           font, paper,
           [this](const unsigned char* data, unsigned int size) {
@@ -41,7 +43,7 @@ void PdfJob::Finish() {
 }
 
 void PdfJob::WritePending() {
-  WriteWhole(fd_, size_, pending_);
+  WriteWhole(fd_, size_, pending_, held_in_);
   size_ += static_cast<std::int64_t>(pending_.size());
   pending_.clear();
 }

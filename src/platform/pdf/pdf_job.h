@@ -18,10 +18,13 @@ namespace korvex {
 // step go into the pages once: after writing the document failed, the
 // retried step only writes what is still pending, at the same place.
 // Failures are raised as DeviceError as a file write fails (a full disk
-// gives 27); a document cairo could not complete as a device I/O error.
+// gives 27), or for a file held in the temporary folder `held_in` (not
+// "") as that folder's failure; a document cairo could not complete as a
+// device I/O error.
 class PdfJob {
  public:
-  PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata);
+  PdfJob(int fd, const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata,
+         std::string held_in = {});
   PdfJob(const PdfJob&) = delete;
   PdfJob& operator=(const PdfJob&) = delete;
 
@@ -37,6 +40,7 @@ class PdfJob {
   void WritePending();
 
   int fd_;
+  std::string held_in_;
   std::int64_t size_ = 0;
   std::string pending_;  // document bytes not yet in the file
   PdfRenderer renderer_;

@@ -29,7 +29,10 @@ class RasterDocument : public SpoolDocument, private PageSink {
  public:
   RasterDocument(const PrinterFont& font, const PaperSize& paper, RasterSetup setup,
                  const std::string& folder)
-      : fd_(OpenUnlinkedTemporaryFile(folder)), placement_(PlaceGrid(paper)), model_(*this) {
+      : folder_(folder),
+        fd_(OpenUnlinkedTemporaryFile(folder)),
+        placement_(PlaceGrid(paper)),
+        model_(*this) {
     pwg_media_t* media =
         pwgMediaForSize(static_cast<int>(std::lround(paper.width * kHundredthsPerPoint)),
                         static_cast<int>(std::lround(paper.height * kHundredthsPerPoint)));
@@ -123,13 +126,14 @@ class RasterDocument : public SpoolDocument, private PageSink {
   // A failed write leaves the pending bytes pending, to be written at the
   // same place by the retried step.
   void WritePending() {
-    WriteWhole(fd_.get(), size_, pending_);
+    WriteWhole(fd_.get(), size_, pending_, folder_);
     size_ += static_cast<std::int64_t>(pending_.size());
     pending_.clear();
   }
 
   [[noreturn]] static void Broken() { RaisePrinterFailure(PrinterFailure::WriteFailed(EIO)); }
 
+  std::string folder_;  // the temporary folder the document is held in
   UniqueFd fd_;
   GridPlacement placement_;
   LinePrinterModel model_;

@@ -21,11 +21,12 @@ namespace {
 
 class RawDocument : public SpoolDocument {
  public:
-  explicit RawDocument(const std::string& folder) : fd_(OpenUnlinkedTemporaryFile(folder)) {}
+  explicit RawDocument(const std::string& folder)
+      : folder_(folder), fd_(OpenUnlinkedTemporaryFile(folder)) {}
 
   std::string_view format() const override { return "application/vnd.cups-raw"; }
   void Add(std::string_view bytes) override {
-    WriteWhole(fd_.get(), size_, bytes);
+    WriteWhole(fd_.get(), size_, bytes, folder_);
     size_ += static_cast<std::int64_t>(bytes.size());
   }
   void Finish() override {}
@@ -33,6 +34,7 @@ class RawDocument : public SpoolDocument {
   std::int64_t size() const override { return size_; }
 
  private:
+  std::string folder_;
   UniqueFd fd_;
   std::int64_t size_ = 0;
 };
@@ -42,7 +44,8 @@ class PdfDocument : public SpoolDocument {
  public:
   PdfDocument(const PrinterFont& font, const PaperSize& paper, PdfMetadata metadata,
               const std::string& folder)
-      : fd_(OpenUnlinkedTemporaryFile(folder)), job_(fd_.get(), font, paper, std::move(metadata)) {}
+      : fd_(OpenUnlinkedTemporaryFile(folder)),
+        job_(fd_.get(), font, paper, std::move(metadata), folder) {}
 
   std::string_view format() const override { return "application/pdf"; }
   void Add(std::string_view bytes) override { job_.Add(bytes); }

@@ -18,8 +18,9 @@ namespace korvex {
 // A print job's document, held in an unlinked temporary file until the job
 // is released, because the spooler prints a document only once it has it
 // whole; the file is made in the temporary folder the program was given.
-// Adding to it fails only as a local file can (a full disk gives
-// 27); failures are raised as DeviceError.
+// Adding to it fails only as that folder can (full, gone): a device I/O
+// error, with a note naming the folder, never the printer's paper or
+// fault; failures are raised as DeviceError.
 class SpoolDocument {
  public:
   virtual ~SpoolDocument() = default;

@@ -151,7 +151,7 @@ class CommandPrinter : public PrinterDevice {
   // has taken it.
   void Write(std::string_view bytes) override {
     if (!copy_.valid()) copy_ = OpenUnlinkedTemporaryFile(temporary_folder_);
-    WriteWhole(copy_.get(), copy_size_, bytes);
+    WriteWhole(copy_.get(), copy_size_, bytes, temporary_folder_);
     if (!pipe_.valid()) Start();
     if (auto failure =
             WriteWithDeadline(pipe_.get(), bytes, timeout_, PrinterWait::kPoll, clock_)) {

@@ -121,6 +121,10 @@ int ErrorNumberFor(const PrinterFailure& failure) {
       return CommandStopped(failure.wait_status);
     case Condition::kNotNamed:
       return Lookup(kNamingFaults, failure.error);
+    case Condition::kNotHeld:
+      // Not the printer's fault, whatever the errno: a full temporary
+      // folder is no printer out of paper.
+      return kDeviceIoError;
   }
   return kDeviceIoError;
 }

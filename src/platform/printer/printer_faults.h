@@ -28,6 +28,7 @@ struct PrinterFailure {
     kCommandFailed,   // the spooler command ended unsuccessfully (`wait_status`)
     kCommandStopped,  // the spooler command stopped reading its input
     kNotNamed,        // a finished file could not be given its name (`error`)
+    kNotHeld,         // the temporary folder could not hold the job (`error`)
   };
 
   Condition condition;
@@ -51,6 +52,7 @@ struct PrinterFailure {
     return {Condition::kCommandStopped, 0, false, {}, wait_status};
   }
   static PrinterFailure NotNamed(int error) { return {Condition::kNotNamed, error, false, {}, {}}; }
+  static PrinterFailure NotHeld(int error) { return {Condition::kNotHeld, error, false, {}, {}}; }
 };
 
 // The error number of a failure: the table above.

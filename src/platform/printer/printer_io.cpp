@@ -7,13 +7,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
+#include "platform/error_trap.h"
 #include "platform/os/signals.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {
 
 constexpr std::chrono::milliseconds kSleepSlice{20};
+
+std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
@@ -48,10 +54,11 @@ void SleepBriefly(Clock& clock, Clock::Time deadline) {
   WaitUntil(clock, {}, std::min(deadline, clock.Now() + Clock::Time(kSleepSlice)));
 }
 
-void WriteWhole(int fd, std::int64_t offset, std::string_view bytes) {
+void WriteWhole(int fd, std::int64_t offset, std::string_view bytes, std::string_view held_in) {
   while (!bytes.empty()) {
     const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && !held_in.empty()) RaiseNotHeld(errno, held_in);
     if (written < 0) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
     bytes.remove_prefix(static_cast<std::size_t>(written));
     offset += written;
@@ -64,9 +71,18 @@ UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder) {
   // A file system without O_TMPFILE: a named file, unlinked at once.
   std::string name = folder + "/korvex-job-XXXXXX";
   fd.Reset(::mkostemp(name.data(), O_CLOEXEC));
-  if (!fd.valid()) RaisePrinterFailure(PrinterFailure::WriteFailed(errno));
+  if (!fd.valid()) RaiseNotHeld(errno, folder);
   ::unlink(name.c_str());
   return fd;
+}
+
+void RaiseNotHeld(int error, std::string_view folder) {
+  const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+  throw DeviceError(ErrorNumberFor(PrinterFailure::NotHeld(error)),
+                    "the temporary folder " + Quoted(folder) +
+                        (full ? " is full" : " cannot be written (" + ErrnoText(error) + ")") +
+                        ", so a print job could not be held there; set TMPDIR to another "
+                        "folder");
 }
 
 }  // namespace korvex

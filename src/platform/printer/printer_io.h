@@ -31,13 +31,20 @@ std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
 // Writes all of `bytes` to the file `fd` at `offset`; raises DeviceError as
 // a file write fails (a full disk gives 27). A failed write leaves what
 // follows `offset` undefined, so a retry writes the same bytes at the same
-// place.
-void WriteWhole(int fd, std::int64_t offset, std::string_view bytes);
+// place. A file held in the temporary folder `held_in` (not ""), rather
+// than printed on, fails as RaiseNotHeld says.
+void WriteWhole(int fd, std::int64_t offset, std::string_view bytes,
+                std::string_view held_in = {});
 
 // The temporary file in `folder` that a job or its document is kept in:
 // opened unlinked, so nothing is left behind whatever happens. Raises
-// DeviceError when it cannot be made.
+// as RaiseNotHeld when it cannot be made.
 UniqueFd OpenUnlinkedTemporaryFile(const std::string& folder);
+
+// Raises the failure (errno `error`) of the temporary folder `folder` to
+// hold a job: a device I/O error, not the printer's paper or fault, with a
+// note naming the folder for after the run.
+[[noreturn]] void RaiseNotHeld(int error, std::string_view folder);
 
 // Sleeps a short while, at most until `deadline`, waking early for a
 // signal and acting on it.

@@ -80,6 +80,23 @@ TEST(PrinterFaultsTest, OpenFailures) {
   EXPECT_EQ(ErrorNumberFor(PrinterFailure::Unusable()), kDeviceUnavailable);
 }
 
+// A finished file that cannot be named: a folder the user can put back is
+// a printer to attend to (retried in the manual), a full disk is out of
+// paper, anything else a device I/O error.
+TEST(PrinterFaultsTest, NamingAFinishedFile) {
+  const struct {
+    int error;
+    int number;
+  } cases[] = {
+      {ENOENT, kDeviceFault}, {ENOTDIR, kDeviceFault}, {EACCES, kDeviceFault},
+      {EROFS, kDeviceFault},  {ENOSPC, kOutOfPaper},   {EDQUOT, kOutOfPaper},
+      {EIO, kDeviceIoError},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorNumberFor(PrinterFailure::NotNamed(c.error)), c.number) << c.error;
+  }
+}
+
 TEST(PrinterFaultsTest, SpoolerCommandEnds) {
   const struct {
     const char* what;
@@ -105,12 +122,13 @@ TEST(PrinterFaultsTest, SpoolerCommandEnds) {
 }
 
 // The numbers `error` can raise, over the ways a destination fails with it:
-// opening a path or a FIFO, writing with each printer status.
+// opening a path or a FIFO, writing with each printer status, naming a
+// finished file.
 std::set<int> NumbersRaisedBy(int error) {
   std::set<int> numbers;
   for (const PrinterFailure& failure :
        {PrinterFailure::OpenFailed(error, false), PrinterFailure::OpenFailed(error, true),
-        PrinterFailure::WriteFailed(error)}) {
+        PrinterFailure::WriteFailed(error), PrinterFailure::NotNamed(error)}) {
     numbers.insert(ErrorNumberFor(failure));
     for (const int status : {kReady, kPaperOut, kOffLine, kFault}) {
       numbers.insert(ErrorNumberFor(WithStatus(failure, status)));
