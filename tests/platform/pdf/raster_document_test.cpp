@@ -48,7 +48,9 @@ TEST(RasterDocumentTest, AStepRetriedAfterTheDiskFilledUpContinuesTheSameDocumen
     try {
       send();
     } catch (const DeviceError& error) {
-      EXPECT_EQ(error.number(), kOutOfPaper);
+      // The temporary folder filled up, not the printer's paper.
+      EXPECT_EQ(error.number(), kDeviceIoError);
+      EXPECT_NE(error.note().find(disk.string()), std::string::npos) << error.note();
       ++failures;
       fs::remove(disk / "filler");
       send();
