@@ -54,8 +54,11 @@ LocalUser::LocalUser() {
   }
   name_ = "korvex" + RandomText(8, "abcdefghijklmnopqrstuvwxyz0123456789");
   password_ = RandomText(20, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  // The comment says what the user is, should a killed test leave it.
   const std::string add =
-      "/usr/sbin/useradd --no-create-home --shell /usr/sbin/nologin " + name_ + " >/dev/null 2>&1";
+      "/usr/sbin/useradd --no-create-home --shell /usr/sbin/nologin "
+      "--comment 'KORVEX login test, removable' " +
+      name_ + " >/dev/null 2>&1";
   if (!RunWithInput(add, "")) {
     ADD_FAILURE() << "useradd " << name_ << " failed";
     return;
