@@ -54,7 +54,8 @@ inline constexpr std::array kSettings = {
     Setting{"PRINTER", SettingReader::kLibcups,
             "the spooler's default destination when LPDEST is unset"},
     Setting{"TMPDIR", SettingReader::kKorvex,
-            "folder where a spooler job's document is held until it is sent (default /tmp)"},
+            "folder where a job is held until it is sent (default /tmp, also used when "
+            "TMPDIR cannot hold files)"},
     Setting{"TERM", SettingReader::kKorvex,
             "the terminal's type, looked up in terminfo: cursor, colours and keys"},
     Setting{"KORVEX_COLOURS", SettingReader::kKorvex,
