@@ -5,11 +5,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "job_fixtures.h"
@@ -416,6 +418,49 @@ TEST_F(SpoolerJobTest, PauseWhileTheSpoolerPrintsTheManualLetsTheJobFinish) {
   t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   EXPECT_TRUE(ExitFromMenu(t));
+}
+
+// The spooler restarts without its jobs while the manual's job is paused,
+// and a colleague's job gets our job's number. Neither the resumed watch
+// nor the end of the run touches the colleague's job; the resumed watch
+// sends the manual again as a job of its own.
+TEST_F(SpoolerJobTest, AJobNumberGivenAgainAfterTheSpoolerLostItsJobsIsNotOurs) {
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "retry" : "end of the run");
+    spooler_->SetPrinter("office", "hang");
+    KorvexSession session(ToQueue());
+    Terminal& t = session.Start();
+    int ours = 0;
+    ASSERT_NO_FATAL_FAILURE(StartHeldJob(t, "M", &ours));
+    t.SendKeys("p");
+    ASSERT_TRUE(t.WaitUntil([&] { return ShowsPauseMessage(t); })) << t.ScreenText();
+    spooler_->RestartWithoutJobs();
+    ASSERT_TRUE(spooler_->started());
+    session.folder().WriteFile("colleague.txt", "a colleague's page\r\n\f");
+    spooler_->MustRun({"lp", "-d", "office", (session.folder() / "colleague.txt").string()});
+    ASSERT_EQ(spooler_->UnfinishedJobs("office"), std::vector<int>{ours})
+        << "the colleague's job did not get our job's number";
+    spooler_->SetPrinter("office", "print");
+    if (retry) {
+      t.SendKeys(keys::kEsc);
+      ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+      ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", 2));
+      const std::vector<int> printed = spooler_->PrintedJobs("office");
+      EXPECT_EQ(spooler_->PrintedJob("office", printed.back()), ManualGolden("O"));
+      ASSERT_TRUE(ExitFromMenu(t));
+    } else {
+      t.Signal(SIGTERM);
+      EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
+      ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", 1));
+    }
+    EXPECT_EQ(spooler_->PrintedJob("office", ours), "a colleague's page\r\n\f");
+    // The spooler marks the job completed a moment after its printer is done.
+    for (int look = 0; look < 100 && spooler_->FinishedState("office", ours).empty(); ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(spooler_->FinishedState("office", ours), "completed");
+    spooler_->RestartWithoutJobs();
+  }
 }
 
 }  // namespace

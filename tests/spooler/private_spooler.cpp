@@ -279,6 +279,22 @@ void PrivateSpooler::Stop() {
   pid_ = -1;
 }
 
+void PrivateSpooler::RestartWithoutJobs() {
+  Stop();
+  // The jobs' control and data files, and the cache that holds the next
+  // job's number.
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder_ / "spool", ignored)) {
+    if (entry.is_regular_file()) fs::remove(entry.path(), ignored);
+  }
+  fs::remove(folder_ / "cache/job.cache", ignored);
+  if (!Launch()) return;
+  if (!WaitUntilAnswering()) {
+    ADD_FAILURE() << "the private cupsd did not answer after its restart\n" << LogTail();
+    Stop();
+  }
+}
+
 fs::path PrivateSpooler::QueueFolder(std::string_view queue) const {
   return folder_ / "queues" / queue;
 }

@@ -65,6 +65,10 @@ class PrivateSpooler {
   // "print", "report media-empty-warning", "hang", "exit 4".
   void SetPrinter(std::string_view queue, std::string_view mode);
 
+  // Stops cupsd and starts it again without its jobs, as after a crash
+  // that lost them: the next job gets the number the first one had.
+  void RestartWithoutJobs();
+
   // The jobs the queue's printer has printed, by job id, in order.
   std::vector<int> PrintedJobs(std::string_view queue) const;
   std::string PrintedJob(std::string_view queue, int job_id) const;

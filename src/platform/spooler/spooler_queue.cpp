@@ -51,6 +51,12 @@ std::vector<std::string> StringsOf(ipp_t* ipp, const char* name) {
   return values;
 }
 
+// The first string value of an attribute, "" when it has none.
+std::string TextOf(ipp_t* ipp, const char* name) {
+  const std::vector<std::string> values = StringsOf(ipp, name);
+  return values.empty() ? std::string() : values.front();
+}
+
 // The spooler's own address for the queue or class `name`.
 std::string QueueUri(const std::string& name) {
   std::array<char, HTTP_MAX_URI> built{};
@@ -213,7 +219,30 @@ SpoolerAnswer SpoolerQueue::CreateJob(std::string_view title, const JobOptions& 
     return answer;
   }
   job_id = NumberOf(response.get(), "job-id", 0);
-  return job_id > 0 ? SpoolerAnswer::kOk : SpoolerAnswer::kOtherError;
+  if (job_id <= 0) return SpoolerAnswer::kOtherError;
+  // The spooler's answer to Create-Job may not name the uuid: it is asked.
+  std::string uuid = TextOf(response.get(), "job-uuid");
+  if (uuid.empty()) {
+    IppMessage job_request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, uri_, job_id);
+    AskFor(job_request.get(), {"job-uuid"});
+    IppMessage job;
+    // A job whose uuid cannot be learnt has no document yet: the spooler
+    // ends such a job by itself after a while.
+    if (const SpoolerAnswer answer = Ask(std::move(job_request), "/jobs/", job);
+        answer != SpoolerAnswer::kOk) {
+      return answer;
+    }
+    uuid = TextOf(job.get(), "job-uuid");
+  }
+  our_jobs_[job_id] = uuid;
+  return SpoolerAnswer::kOk;
+}
+
+bool SpoolerQueue::IsOurs(int job_id, ipp_t* response) const {
+  const auto kept = our_jobs_.find(job_id);
+  if (kept == our_jobs_.end()) return false;
+  const std::string uuid = TextOf(response, "job-uuid");
+  return uuid.empty() || kept->second.empty() || uuid == kept->second;
 }
 
 SpoolerAnswer SpoolerQueue::SendDocument(int job_id, const SpoolDocument& document) {
@@ -230,12 +259,14 @@ SpoolerAnswer SpoolerQueue::SendDocument(int job_id, const SpoolDocument& docume
 
 SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
   IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, uri_, job_id);
-  AskFor(request.get(), {"job-state", "job-state-reasons", "job-impressions-completed"});
+  AskFor(request.get(),
+         {"job-state", "job-state-reasons", "job-impressions-completed", "job-uuid"});
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), "/jobs/", response);
       answer != SpoolerAnswer::kOk) {
     return answer;
   }
+  if (!IsOurs(job_id, response.get())) return SpoolerAnswer::kNotFound;
   facts.state = static_cast<SpoolerJobState>(
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
   facts.reasons = KeywordsOf(response.get(), "job-state-reasons");
@@ -246,6 +277,13 @@ SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
 SpoolerAnswer SpoolerQueue::CancelJob(int job_id) noexcept {
   if (job_id <= 0) return SpoolerAnswer::kOk;
   const BoundedHttp::Quiet quiet(http_);
+  IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, uri_, job_id);
+  AskFor(request.get(), {"job-uuid", "job-state"});
+  IppMessage job;
+  const SpoolerAnswer looked = Ask(std::move(request), "/jobs/", job);
+  if (looked == SpoolerAnswer::kNotFound) return SpoolerAnswer::kOk;
+  if (looked != SpoolerAnswer::kOk) return looked;
+  if (!IsOurs(job_id, job.get())) return SpoolerAnswer::kOk;
   IppMessage response;
   const SpoolerAnswer answer = Ask(JobRequest(IPP_OP_CANCEL_JOB, uri_, job_id), "/jobs/", response);
   // A job that has ended can no longer be cancelled: it will not print.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -52,18 +53,28 @@ class SpoolerQueue {
   SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts);
   // Create-Job: a job named `title`, with the options the user's and the
   // system's lpoptions give the destination (as lp applies them) and
-  // `options` over them; its id goes to `job_id`.
+  // `options` over them; its id goes to `job_id`. The job's uuid is kept:
+  // the spooler gives a job's number again after it lost its jobs (a
+  // restart), so a number alone does not say the job is ours.
   SpoolerAnswer CreateJob(std::string_view title, const JobOptions& options, int& job_id);
   // Send-Document: the whole document, in chunks, as the job's last.
   SpoolerAnswer SendDocument(int job_id, const SpoolDocument& document);
+  // The state of our job `job_id`: kNotFound when the spooler no longer
+  // knows it, also when the number now names another job.
   SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts);
-  // Cancel-Job, never raising (the run may be ending): kOk when the spooler
-  // took it or the job had ended already.
+  // Cancel-Job for our job `job_id`, never raising (the run may be ending).
+  // The job is looked at first and cancelled only while it is still ours:
+  // kOk when it was cancelled, had ended, or is gone; the failure when the
+  // spooler could not be asked.
   SpoolerAnswer CancelJob(int job_id) noexcept;
 
  private:
   // Finds the destination and the options lpoptions gives it.
   SpoolerAnswer FindDestination();
+  // Whether the job `job_id` in `response` is the one we created: its uuid
+  // is the one kept at Create-Job (a spooler that tells no uuid is taken
+  // at its word).
+  bool IsOurs(int job_id, ipp_t* response) const;
   // Asks the queue at `uri` whether it takes raw print data (`raw`);
   // `depth` bounds the classes within classes that are followed. The
   // queue's default paper goes to `media` when it is given. Fails only
@@ -80,7 +91,8 @@ class SpoolerQueue {
   std::string uri_;
   std::string media_;
   bool raw_ = false;
-  JobOptions destination_options_;  // the destination's options, lpoptions included
+  JobOptions destination_options_;       // the destination's options, lpoptions included
+  std::map<int, std::string> our_jobs_;  // job-uuid by job-id, of the jobs created here
 };
 
 }  // namespace korvex

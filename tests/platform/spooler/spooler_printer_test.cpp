@@ -258,6 +258,41 @@ TEST_F(SpoolerPrinterTest, ClosingBeforeTheJobHasPrintedCancelsIt) {
   EXPECT_EQ(spooler_->FinishedState("office", job), "canceled");
 }
 
+// A spooler that lost its jobs gives our job's number to the next job
+// someone prints: that job is not ours to cancel or to follow. Ending the
+// run leaves it alone; a retry sends our document again as a new job.
+TEST_F(SpoolerPrinterTest, AJobNumberGivenAgainAfterTheSpoolerLostItsJobsIsNotOurs) {
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "retry" : "end of the run");
+    spooler_->SetPrinter("office", "hang");
+    auto printer = MakePrinter("office", 500ms);
+    WriteDocument(*printer);
+    EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceTimeout);
+    const int ours = printer->job_id();
+    ASSERT_NE(ours, 0);
+    spooler_->RestartWithoutJobs();
+    ASSERT_TRUE(spooler_->started());
+    spooler_->MustRun({"lp", "-d", "office", "-t", "colleague", "/etc/hostname"});
+    ASSERT_EQ(spooler_->UnfinishedJobs("office"), std::vector<int>{ours})
+        << "the colleague's job did not get our job's number";
+    if (retry) {
+      spooler_->SetPrinter("office", "print");
+      EXPECT_EQ(FailureOf([&] { printer->Release(); }), 0) << spooler_->LogTail();
+      ASSERT_EQ(printer->printed_jobs().size(), 1u);
+      EXPECT_NE(printer->printed_jobs()[0].job_id, ours);
+      EXPECT_EQ(spooler_->PrintedJob("office", printer->printed_jobs()[0].job_id),
+                kPageOne + kPageTwo);
+    } else {
+      printer->Close();
+      EXPECT_EQ(spooler_->UnfinishedJobs("office"), std::vector<int>{ours});
+      spooler_->SetPrinter("office", "print");
+    }
+    EXPECT_TRUE(spooler_->WaitForPrintedJobs("office", retry ? 2 : 1));
+    EXPECT_EQ(spooler_->FinishedState("office", ours), "completed");
+    spooler_->RestartWithoutJobs();
+  }
+}
+
 TEST_F(SpoolerPrinterTest, AbortBeforeTheReleaseSendsNothingAndDuringTheWaitCancels) {
   auto printer = MakePrinter();
   WriteDocument(*printer);
