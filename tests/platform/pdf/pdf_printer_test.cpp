@@ -115,6 +115,39 @@ TEST(PdfPrinterTest, AMissingFolderIsDeviceUnavailable) {
   }
 }
 
+// The release that names the finished file fails while its folder is away
+// (a device fault, which the manual retries) and keeps the job; the retry
+// once the folder is back names the same job, whole.
+TEST(PdfPrinterTest, AReleaseThatCannotNameTheFileKeepsTheJobForItsRetry) {
+  TestFolder folder;
+  fs::create_directory(folder / "out");
+  auto device = MakePdfPrinter((folder / "out" / "job.pdf").string(), Letter());
+  for (int page = 1; page <= 3; ++page) device->Write("page\r\n\x0c");
+  fs::rename(folder / "out", folder / "away");
+  try {
+    device->Release();
+    FAIL() << "no error";
+  } catch (const DeviceError& error) {
+    EXPECT_EQ(error.number(), kDeviceFault);
+  }
+  EXPECT_EQ(Entries(folder / "away"), std::vector<std::string>{});
+  fs::rename(folder / "away", folder / "out");
+  device->Release();
+  EXPECT_EQ(Entries(folder / "out"), std::vector<std::string>{"job.pdf"});
+  EXPECT_EQ(PageCount(folder / "out" / "job.pdf"), 3);
+}
+
+// A folder under /dev is a printer that is not there: nothing is made.
+TEST(PdfPrinterTest, AFolderUnderDevIsDeviceUnavailable) {
+  auto device = MakePdfPrinter("/dev/korvex-unit-" + std::to_string(::getpid()) + ".pdf", Letter());
+  try {
+    device->Write("x\r\n");
+    FAIL() << "no error";
+  } catch (const DeviceError& error) {
+    EXPECT_EQ(error.number(), kDeviceUnavailable);
+  }
+}
+
 // A disk full in the middle of a job: the step that failed is sent again
 // once there is room, and the document goes on as if nothing had happened.
 TEST(PdfPrinterTest, AStepRetriedAfterTheDiskFilledUpContinuesTheSameDocument) {
