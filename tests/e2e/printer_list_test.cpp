@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "job_fixtures.h"
 #include "korvex_session.h"
 #include "private_ipp_printer.h"
 #include "private_spooler.h"
@@ -98,6 +99,23 @@ TEST(PrinterListTest, ListsTheSpoolersQueuesAndInstancesAndTheAnnouncedPrinter) 
   // Other printers announced on the loopback (another test's) may be
   // listed too, each on a line of its own; nothing else is said.
   EXPECT_EQ(run.output.find("No printers found"), std::string::npos) << Visible(run.output);
+
+  // The address listed is one KORVEX_PRINTER takes: the order form reaches
+  // the printer there.
+  KorvexSession print(KorvexOptions().Set("KORVEX_PRINTER", found[1].str()));
+  Terminal& t = print.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); }, std::chrono::seconds(60)))
+      << t.ScreenText() << printer.LogTail();
+  std::cout << "the order form to " << found[1] << " took "
+            << Seconds(std::chrono::steady_clock::now() - start).count() << " s\n";
+  ASSERT_TRUE(ExitFromMenu(t));
+  EXPECT_NE(t.output().find("korvex: order form sent as PDF to " + found[1].str()),
+            std::string::npos)
+      << Visible(t.output());
+  EXPECT_TRUE(printer.WaitForKeptDocuments(1)) << printer.LogTail();
 }
 
 TEST(PrinterListTest, NothingFoundIsSaidAtOnceWhenNoSpoolerNorDnsSdRuns) {
