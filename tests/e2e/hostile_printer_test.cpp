@@ -216,7 +216,8 @@ TEST(HostilePrinterTest, AFileHeldByAnotherRunIsPrintedOnOnlyOnceThatRunIsDone) 
   const std::string other_job = "the other run's job\r\n\x0c";
   {
     KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER_TIMEOUT", "20"));
-    const int other = ::open(session.printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int other =
+        ::open(session.printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     Terminal& t = session.Start();
@@ -234,7 +235,8 @@ TEST(HostilePrinterTest, AFileHeldByAnotherRunIsPrintedOnOnlyOnceThatRunIsDone) 
   }
   {
     KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER_TIMEOUT", "0.5"));
-    const int other = ::open(session.printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int other =
+        ::open(session.printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     ASSERT_TRUE(PrintOrderForm(session));

@@ -395,9 +395,10 @@ TEST(PdfJobTest, APdfUnderDevIsAPrinterThatIsNotThere) {
     const std::vector<std::string> made = NamesIn(fs::path(path).parent_path());
     std::error_code ignored;
     fs::remove(path, ignored);
-    EXPECT_EQ(std::count_if(made.begin(), made.end(),
-                            [&](const std::string& entry) { return entry.find(name) != entry.npos; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(made.begin(), made.end(),
+                      [&](const std::string& entry) { return entry.find(name) != entry.npos; }),
+        0);
     ASSERT_TRUE(ended) << t.ScreenText();
     EXPECT_NE(t.ScreenText().find("ERROR CODE     : 68 (Device unavailable)"), std::string::npos)
         << t.ScreenText();

@@ -51,9 +51,8 @@ constexpr ErrnoFault kWriteFaults[] = {
 // gone, renamed or made read-only is a printer gone off line, which the
 // user can put right and retry; a full disk is out of paper as for a write.
 constexpr ErrnoFault kNamingFaults[] = {
-    {ENOENT, kDeviceFault}, {ENOTDIR, kDeviceFault}, {EACCES, kDeviceFault},
-    {EPERM, kDeviceFault},  {EROFS, kDeviceFault},   {ENOSPC, kOutOfPaper},
-    {EDQUOT, kOutOfPaper},  {EFBIG, kOutOfPaper},
+    {ENOENT, kDeviceFault}, {ENOTDIR, kDeviceFault}, {EACCES, kDeviceFault}, {EPERM, kDeviceFault},
+    {EROFS, kDeviceFault},  {ENOSPC, kOutOfPaper},   {EDQUOT, kOutOfPaper},  {EFBIG, kOutOfPaper},
 };
 
 int Lookup(std::span<const ErrnoFault> table, int error) {

@@ -33,8 +33,7 @@ std::optional<PrinterFailure> WriteWithDeadline(int fd, std::string_view bytes,
 // follows `offset` undefined, so a retry writes the same bytes at the same
 // place. A file held in the temporary folder `held_in` (not ""), rather
 // than printed on, fails as RaiseNotHeld says.
-void WriteWhole(int fd, std::int64_t offset, std::string_view bytes,
-                std::string_view held_in = {});
+void WriteWhole(int fd, std::int64_t offset, std::string_view bytes, std::string_view held_in = {});
 
 // The temporary file in `folder` that a job or its document is kept in:
 // opened unlinked, so nothing is left behind whatever happens. Raises
