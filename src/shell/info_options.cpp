@@ -74,8 +74,8 @@ void WriteUsage(std::ostream& out) {
          "The whole reference: man korvex\n";
 }
 
-// The answer counts only once the whole text has gone out: standard output
-// on a full disk is a failure, not a silent loss.
+}  // namespace
+
 int Delivered(std::ostream& out, std::ostream& errors) {
   errno = 0;
   out.flush();
@@ -85,8 +85,6 @@ int Delivered(std::ostream& out, std::ostream& errors) {
          << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
   return 1;
 }
-
-}  // namespace
 
 std::optional<int> AnswerInfoOption(int argc, const char* const* argv, std::ostream& out,
                                     std::ostream& errors) {

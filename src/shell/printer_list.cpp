@@ -9,6 +9,7 @@
 #include "platform/ipp/ipp_discovery.h"
 #include "platform/os/helper_thread.h"
 #include "platform/text.h"
+#include "shell/info_options.h"
 
 namespace korvex {
 namespace {
@@ -54,17 +55,6 @@ std::string NetworkSaid(Search::End end, const ListingBounds& bounds) {
       break;
   }
   return "the DNS-SD search was not over within " + Seconds(bounds.whole);
-}
-
-// The listing counts only once all of it has gone out.
-int Delivered(std::ostream& out, std::ostream& errors) {
-  errno = 0;
-  out.flush();
-  if (out) return 0;
-  const int error = errno;
-  errors << "korvex: cannot write to standard output"
-         << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-  return 1;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/spooler/cups_login.h"
+
 namespace korvex {
 namespace {
 
@@ -28,18 +30,13 @@ ListedPrinter Listed(const cups_dest_t& dest) {
   return printer;
 }
 
-// The listing never asks for a password: libcups's own prompt would take
-// the terminal from a thread that may be left behind.
-const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
-                       const char* /*resource*/, void* /*data*/) {
-  return nullptr;
-}
-
 }  // namespace
 
 std::optional<std::vector<ListedPrinter>> ListSpoolerDestinations(
     std::chrono::milliseconds timeout) {
-  cupsSetPasswordCB2(&NoPassword, nullptr);  // this thread's own setting
+  // The listing never asks for a password: libcups's own prompt would take
+  // the terminal from a thread that may be left behind.
+  RefuseCupsLogins();  // this thread's own setting
   const int milliseconds = static_cast<int>(timeout.count());
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               milliseconds, nullptr);
