@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error_trap.h"
 
@@ -47,6 +48,10 @@ class PrinterDevice {
   // run, when the device knows better than its setting (the name a PDF job
   // was given); "" otherwise.
   virtual std::string ReleasedTo() const { return {}; }
+  // What the device could not do for its jobs as it closed or aborted
+  // them, one line each for standard error after the run ("job
+  // \"office-12\" could not be cancelled; it may still print").
+  virtual std::vector<std::string> ClosingNotes() const { return {}; }
 
   // The user aborted the job. A printer keeps what it was sent, so the
   // job is released; a destination that holds the job until its release

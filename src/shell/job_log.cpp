@@ -58,6 +58,7 @@ class LoggedPrinter : public PrinterDevice {
 
   void Close() noexcept override {
     device_->Close();
+    for (std::string& note : device_->ClosingNotes()) log_.Note(std::move(note));
     pages_.Finish();
     pages_before_ = pages_.pages_out();
   }

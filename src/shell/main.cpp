@@ -123,7 +123,10 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configu
   Printer printer(*device, trap);
   PosixFileSystem file_system;
   Files files(file_system, trap);
-  trap.set_end_hook([&files, &printer] {
+  // The last screen is shown before the printer is closed: cancelling a
+  // spooler's job may take up to the printer's timeout.
+  trap.set_end_hook([&files, &printer, &console] {
+    console.Flush();
     files.CloseAllFiles();
     printer.Close();
   });

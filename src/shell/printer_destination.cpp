@@ -56,6 +56,9 @@ class DefaultPrinter : public PrinterDevice {
   std::string ReleasedTo() const override {
     return released_by_ != nullptr ? released_by_->ReleasedTo() : std::string();
   }
+  std::vector<std::string> ClosingNotes() const override {
+    return spooler_ ? spooler_->ClosingNotes() : std::vector<std::string>();
+  }
   bool Abort() override {
     const bool kept = current_ == nullptr || current_->Abort();
     current_ = nullptr;

@@ -174,6 +174,13 @@ TEST_F(StoppedSpoolerTest, AStoppedSpoolerAtTheFirstStepGivesTheDeviceTimeout) {
   EXPECT_TRUE(spooler_->WaitForPrintedJobs("office", 1));
 }
 
+// The line after the run for a job the spooler could not be asked to
+// cancel.
+std::string NotCancelledLine(int job) {
+  return "korvex: job \"office-" + std::to_string(job) +
+         "\" could not be cancelled; it may still print";
+}
+
 TEST_F(StoppedSpoolerTest, ASpoolerStoppedWhileTheJobIsFollowedGivesTheDeviceTimeout) {
   spooler_->SetPrinter("office", "hang");
   KorvexSession session(ToQueue());
@@ -181,10 +188,49 @@ TEST_F(StoppedSpoolerTest, ASpoolerStoppedWhileTheJobIsFollowedGivesTheDeviceTim
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "O", "O"));
   ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+  const int job = spooler_->UnfinishedJobs("office").front();
   StoppedSpooler stopped(*spooler_);
   ASSERT_TRUE(t.WaitForExit(kEndsWithin).has_value()) << t.ScreenText();
   EXPECT_TRUE(ShowsUndeterminedError(t, kDeviceTimeout)) << t.ScreenText();
   EXPECT_TRUE(EndsAfterAnErrorScreen(t));
+  // The cancel as the run ended got no answer either.
+  EXPECT_NE(t.output().find(NotCancelledLine(job)), std::string::npos) << t.output();
+}
+
+// The spooler dies while the order form's job is followed: "Run aborted"
+// ends the run, and the job is cancelled once the spooler is back within
+// the printer's timeout; when it is not, a line after the run says that
+// the job may still print, and it does once the spooler is back.
+TEST_F(StoppedSpoolerTest, AJobWhoseErrorScreenEndsTheRunIsCancelledOrNamed) {
+  for (const bool back_in_time : {true, false}) {
+    SCOPED_TRACE(back_in_time ? "back within the timeout" : "not back");
+    spooler_->SetPrinter("office", "hang");
+    KorvexSession session(ToQueue().Set("KORVEX_PRINTER_TIMEOUT", "5"));
+    Terminal& t = session.Start();
+    ASSERT_TRUE(WaitForMainMenu(t));
+    ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+    ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+    const int job = spooler_->UnfinishedJobs("office").front();
+    spooler_->Kill();
+    ASSERT_TRUE(t.WaitUntil([&] {
+      return ShowsTextAt(t, 1, 1, "STATUS         : Run aborted") &&
+             ShowsTextAt(t, 2, 1, "ERROR CODE     : 25 (Device fault)");
+    })) << t.ScreenText();
+    if (back_in_time) spooler_->StartAgain();
+    ASSERT_TRUE(t.WaitForExit(kEndsWithin).has_value()) << t.ScreenText();
+    EXPECT_TRUE(EndsAfterAnErrorScreen(t));
+    if (!back_in_time) spooler_->StartAgain();
+    spooler_->SetPrinter("office", "print");
+    if (back_in_time) {
+      EXPECT_EQ(t.output().find("could not be cancelled"), std::string::npos) << t.output();
+      EXPECT_EQ(spooler_->FinishedState("office", job), "canceled");
+      EXPECT_FALSE(spooler_->WaitForPrintedJobs("office", 1, 2));
+    } else {
+      EXPECT_NE(t.output().find(NotCancelledLine(job)), std::string::npos) << t.output();
+      EXPECT_TRUE(spooler_->WaitForPrintedJobs("office", 1));
+      spooler_->RestartWithoutJobs();
+    }
+  }
 }
 
 }  // namespace

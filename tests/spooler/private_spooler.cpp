@@ -62,6 +62,9 @@ std::string CupsdConf(const fs::path& folder, PrivateSpooler::Access access) {
          "WebInterface No\n" +
          (login ? "DefaultAuthType Basic\n" : "DefaultAuthType None\n") +
          "JobRetryInterval 1\n"
+         // Queues and jobs are written at once, so a spooler killed (a
+         // crash) comes back with them.
+         "DirtyCleanInterval 0\n"
          "<Location />\n"
          "  Order allow,deny\n"
          "  Allow all\n"
@@ -288,7 +291,50 @@ void PrivateSpooler::RestartWithoutJobs() {
     if (entry.is_regular_file()) fs::remove(entry.path(), ignored);
   }
   fs::remove(folder_ / "cache/job.cache", ignored);
-  if (!Launch()) return;
+  StartAgain();
+}
+
+// The processes `pid` started, and theirs, as /proc tells.
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<pid_t> found;
+  std::vector<pid_t> parents = {pid};
+  while (!parents.empty()) {
+    const pid_t parent = parents.back();
+    parents.pop_back();
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string stat = ReadText(entry.path() / "stat");
+      const std::size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(stat.substr(close + 1));
+      std::string state;
+      pid_t ppid = 0;
+      rest >> state >> ppid;
+      if (ppid == parent) {
+        found.push_back(std::stoi(name));
+        parents.push_back(std::stoi(name));
+      }
+    }
+  }
+  return found;
+}
+
+void PrivateSpooler::Kill() {
+  if (pid_ <= 0) return;
+  // The whole service goes, as when its service manager kills it: cupsd
+  // and the back ends and filters it runs.
+  const std::vector<pid_t> children = Descendants(pid_);
+  ::kill(pid_, SIGKILL);
+  for (const pid_t child : children) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void PrivateSpooler::StartAgain() {
+  if (pid_ > 0 || !Launch()) return;
   if (!WaitUntilAnswering()) {
     ADD_FAILURE() << "the private cupsd did not answer after its restart\n" << LogTail();
     Stop();

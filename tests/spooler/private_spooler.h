@@ -68,6 +68,10 @@ class PrivateSpooler {
   // Stops cupsd and starts it again without its jobs, as after a crash
   // that lost them: the next job gets the number the first one had.
   void RestartWithoutJobs();
+  // Kills cupsd (SIGKILL), as a crash: its jobs stay in its spool.
+  void Kill();
+  // Starts cupsd again after Kill, with the jobs its spool holds.
+  void StartAgain();
 
   // The jobs the queue's printer has printed, by job id, in order.
   std::vector<int> PrintedJobs(std::string_view queue) const;

@@ -2,9 +2,11 @@
 // release, the watch until the job has printed, retry, abort and cancel.
 #include "platform/spooler/spooler_printer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/error_numbers.h"
+#include "platform/os/signals.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/text.h"
 
@@ -15,6 +17,8 @@ SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds time
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
                                Clock& clock, JobOptions options, PasswordAsker* login)
     : queue_(std::move(queue), timeout, clock, login),
+      timeout_(timeout),
+      clock_(clock),
       watch_(link_, timeout, clock),
       format_(format),
       make_document_(std::move(make_document)),
@@ -82,7 +86,12 @@ int SpoolerPrinter::QueueLink::LookFailure() const {
 void SpoolerPrinter::Send() {
   document_->Finish();
   if (orphan_ != 0) {
-    queue_.CancelJob(orphan_);
+    // Sent again only once the job left behind can no longer print.
+    if (const SpoolerAnswer answer = queue_.CancelJob(orphan_); answer != SpoolerAnswer::kOk) {
+      queue_.Disconnect();
+      if (queue_.timed_out()) Fail(kDeviceTimeout);
+      FailAnswer(answer == SpoolerAnswer::kUnreachable ? SpoolerAnswer::kConnectionLost : answer);
+    }
     orphan_ = 0;
   }
   int job_id = 0;
@@ -115,7 +124,7 @@ void SpoolerPrinter::Finished() {
 }
 
 bool SpoolerPrinter::Abort() noexcept {
-  if (job_id_ != 0) queue_.CancelJob(job_id_);
+  if (job_id_ != 0) CancelGivenUp(job_id_);
   job_id_ = 0;
   Discard();
   watch_.Stop();
@@ -129,16 +138,36 @@ std::string SpoolerPrinter::ReleasedTo() const {
 }
 
 void SpoolerPrinter::Close() noexcept {
-  if (job_id_ != 0) queue_.CancelJob(job_id_);
+  if (job_id_ != 0) CancelGivenUp(job_id_);
   job_id_ = 0;
   Discard();
   queue_.Disconnect();
 }
 
 void SpoolerPrinter::Discard() noexcept {
-  if (orphan_ != 0) queue_.CancelJob(orphan_);
+  if (orphan_ != 0) CancelGivenUp(orphan_);
   orphan_ = 0;
   document_.reset();
+}
+
+void SpoolerPrinter::CancelGivenUp(int job_id) noexcept {
+  const Clock::Time deadline = clock_.Now() + std::chrono::nanoseconds(timeout_);
+  for (;;) {
+    const SpoolerAnswer answer = queue_.CancelJob(job_id);
+    if (answer == SpoolerAnswer::kOk) return;
+    queue_.Disconnect();
+    // A spooler that refused the connection or dropped it may be coming
+    // back (a restart); one that did not answer has had its time.
+    const bool may_come_back =
+        (answer == SpoolerAnswer::kUnreachable || answer == SpoolerAnswer::kConnectionLost) &&
+        !queue_.timed_out();
+    if (!may_come_back || TerminationPending() || clock_.Now() >= deadline) break;
+    const Clock::Time next = clock_.Now() + std::chrono::nanoseconds(kWatchInterval);
+    WaitUntilQuietly(clock_, {}, std::min(next, deadline));
+  }
+  closing_notes_.push_back("job " +
+                           Quoted(SpoolerJobRecord{title_, queue_.name(), job_id}.JobName()) +
+                           " could not be cancelled; it may still print");
 }
 
 void SpoolerPrinter::Fail(int number) { RaiseError(number); }

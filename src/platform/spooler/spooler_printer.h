@@ -62,7 +62,9 @@ struct SpoolerJobRecord {
 //   second; a fault is raised for the armed handler, and a retry goes on
 //   waiting (or sends the document again when the job was lost);
 // - when closed before it has printed (a screen that ends the run), is
-//   cancelled.
+//   cancelled; a spooler that cannot be reached is tried again until the
+//   timeout has passed, and a job that could not be cancelled is named in
+//   ClosingNotes.
 class SpoolerPrinter : public PrinterDevice {
  public:
   // Makes a job's document in `format` for `queue`, titled `title`.
@@ -95,6 +97,7 @@ class SpoolerPrinter : public PrinterDevice {
   void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
   // "sent to office as job office-12", for the run's summary.
   std::string ReleasedTo() const override;
+  std::vector<std::string> ClosingNotes() const override { return closing_notes_; }
   // The jobs printed so far, in order.
   const std::vector<SpoolerJobRecord>& printed_jobs() const { return printed_; }
   // The job being watched, 0 when none.
@@ -126,10 +129,16 @@ class SpoolerPrinter : public PrinterDevice {
   void Send();
   void Finished();
   void Discard() noexcept;
+  // Cancels our job `job_id` that is being given up, trying again while
+  // the spooler cannot be reached until the timeout has passed (or a
+  // termination signal came); a job left uncancelled gets a closing note.
+  void CancelGivenUp(int job_id) noexcept;
   [[noreturn]] void Fail(int number);
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   SpoolerQueue queue_;
+  std::chrono::milliseconds timeout_;
+  Clock& clock_;
   QueueLink link_{queue_};
   JobWatch watch_;
   std::optional<SpoolFormat> format_;
@@ -142,6 +151,7 @@ class SpoolerPrinter : public PrinterDevice {
   int job_id_ = 0;  // our job, once created
   int orphan_ = 0;  // a job lost on the way, cancelled before a resend
   std::vector<SpoolerJobRecord> printed_;
+  std::vector<std::string> closing_notes_;
 };
 
 // A print spooler queue, through libcups; "" for the spooler's default
