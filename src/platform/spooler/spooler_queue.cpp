@@ -86,7 +86,12 @@ IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
 
 SpoolerQueue::SpoolerQueue(std::string name, std::chrono::milliseconds timeout, Clock& clock,
                            PasswordAsker* login)
-    : wanted_(std::move(name)), http_(HttpEndpoint{}, timeout, clock, login) {}
+    : wanted_(std::move(name)), http_(HttpEndpoint{}, timeout, clock, login) {
+  // Set once, as the destination is made at start-up before any helper
+  // thread runs: changing the environment while another thread reads it
+  // (a host-name lookup does) is not safe.
+  if (!wanted_.empty()) ::setenv("LPDEST", wanted_.c_str(), 1);
+}
 
 SpoolerAnswer SpoolerQueue::Ask(IppMessage request, const std::string& resource,
                                 IppMessage& response, SpoolerAnswer otherwise) {
@@ -114,13 +119,12 @@ SpoolerAnswer SpoolerQueue::Open() {
 }
 
 // A named destination is looked up as the user's default (LPDEST), which
-// it is for this run: libcups applies lpoptions to a destination only
+// it is for this run (set when the queue is made): libcups applies lpoptions to a destination only
 // through its lookup by name, and that lookup, given a name, searches the
 // network on connections of its own without bound when the spooler does
 // not answer at once; asked for the default, it asks only the connection
 // it is given.
 SpoolerAnswer SpoolerQueue::FindDestination() {
-  if (!wanted_.empty()) ::setenv("LPDEST", wanted_.c_str(), 1);
   Dest dest;
   http_.Exchange([&](http_t* http) { dest.reset(cupsGetNamedDest(http, nullptr, nullptr)); });
   if (!dest) {
