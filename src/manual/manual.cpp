@@ -170,9 +170,15 @@ void PrintManual(Program& program) {
   program.files.CloseFile(kManualFile);
   PrintClosingBlock(program);
   // The printer gets the whole manual as one job. While a destination
-  // finishes it (a print spooler's job), A and P still work.
-  program.printer.Release([&program] { CheckPrintKeys(program); });
+  // finishes it (a print spooler's job), the panel shows how the job
+  // stands, and A and P still work.
+  program.printer.Release([&program] {
+    ShowHandedJobState(program);
+    CheckPrintKeys(program);
+  });
   ClearRows(program.console, 1, 1, program.colours.bar_background);
+  // Row 3 may say that a pause was refused while the spooler printed.
+  ClearRows(program.console, 3, 3, program.colours.screen_background);
   ClearRows(program.console, 12, 15, program.colours.screen_background);
 }
 

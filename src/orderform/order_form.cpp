@@ -42,7 +42,9 @@ void SendOrderForm(Program& program) {
   const std::string product_code = ProductCode(kVersion);
   SendPage(program, OrderFormPageTwo(product_code), 0, product_code);
   if (program.printer_kind == PrinterKind::kLaser) program.printer.PrinterSend({kFormFeed}, false);
-  program.printer.Release();
+  // While a destination finishes the job, the panel shows how it stands
+  // (the order form reads no keys).
+  program.printer.Release([&program] { ShowHandedJobState(program); });
 }
 
 void PrintOrderForm(Program& program) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/error_numbers.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {
@@ -23,10 +24,25 @@ Files::OpenFile& Files::Get(int file) {
   return found->second;
 }
 
+namespace {
+
+// Opens a file with its name put before what a failure says of itself.
+template <typename Opener>
+std::unique_ptr<HostFile> OpenNamed(const std::string& name, Opener open) {
+  try {
+    return open();
+  } catch (const DeviceError& error) {
+    throw DeviceError(error.number(), error.note(),
+                      Quoted(name) + (error.detail().empty() ? "" : ": ") + error.detail());
+  }
+}
+
+}  // namespace
+
 void Files::OpenForReading(int file, const std::string& name) {
   trap_.RunStep([&] {
     OpenFile open;
-    open.host = file_system_.OpenExisting(name);
+    open.host = OpenNamed(name, [&] { return file_system_.OpenExisting(name); });
     open_.insert_or_assign(file, std::move(open));
   });
 }
@@ -34,7 +50,7 @@ void Files::OpenForReading(int file, const std::string& name) {
 void Files::OpenForRecords(int file, const std::string& name, int record_length) {
   trap_.RunStep([&] {
     OpenFile open;
-    open.host = file_system_.OpenOrCreate(name);
+    open.host = OpenNamed(name, [&] { return file_system_.OpenOrCreate(name); });
     open.record_length = record_length;
     open_.insert_or_assign(file, std::move(open));
   });

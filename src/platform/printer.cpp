@@ -95,12 +95,25 @@ Printer::Printer(PrinterDevice& device, ErrorTrap& trap) : device_(device), trap
 
 Printer::~Printer() { trap_.set_before_handler({}); }
 
+template <typename Step>
+void Printer::RunDeviceStep(Step&& step) {
+  trap_.RunStep([&] {
+    try {
+      step();
+    } catch (const DeviceError& error) {
+      if (destination_name_.empty()) throw;
+      throw DeviceError(error.number(), error.note(),
+                        destination_name_ + (error.detail().empty() ? "" : ": ") + error.detail());
+    }
+  });
+}
+
 // A retry sends the step again (or, from a device that writes behind, what
 // of it did not go out); the column moves on only once the step has gone
 // out.
 void Printer::Send(const std::string& bytes, int column_after) {
   bool first_try = true;
-  trap_.RunStep([&] {
+  RunDeviceStep([&] {
     if (std::exchange(first_try, false)) {
       device_.Write(bytes);
     } else {
@@ -111,7 +124,7 @@ void Printer::Send(const std::string& bytes, int column_after) {
 }
 
 void Printer::Flush() {
-  trap_.RunStep([&] { device_.Flush(); });
+  RunDeviceStep([&] { device_.Flush(); });
 }
 
 void Printer::PrinterSend(std::initializer_list<std::string_view> items, bool line_end) {
@@ -129,7 +142,7 @@ void Printer::PrinterSendPiece(std::initializer_list<std::string_view> items,
 }
 
 void Printer::Release() {
-  trap_.RunStep([&] { device_.Release(); });
+  RunDeviceStep([&] { device_.Release(); });
   column_ = 0;
 }
 
@@ -145,7 +158,7 @@ void Printer::Release(std::function<void()> while_waiting) {
 }
 
 void Printer::Abort() {
-  trap_.RunStep([&] { device_.Abort(); });
+  RunDeviceStep([&] { device_.Abort(); });
   column_ = 0;
 }
 

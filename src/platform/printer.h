@@ -15,6 +15,24 @@ namespace korvex {
 
 inline constexpr std::string_view kFormFeed = "\x0c";
 
+// How a job stands that a destination was handed whole and waits for (a
+// print spooler's queue, a network printer), for the progress panel.
+struct HandedJob {
+  enum class Stage { kWaiting, kHeld, kPrinting };
+  Stage stage = Stage::kWaiting;
+  int jobs_ahead = -1;     // jobs before it in the queue; -1 when not told
+  int pages_printed = -1;  // pages the printer says it has printed; -1 when not told
+  int pages = -1;          // the job's pages; -1 when not known
+  friend bool operator==(const HandedJob&, const HandedJob&) = default;
+};
+
+// What a pause asked while Release waits does to the job.
+enum class JobPause {
+  kNotHanded,  // no job was handed over whole: the program's own pause
+  kHeld,       // the destination holds the job until it is resumed
+  kPrinting,   // the printer has started the job: it cannot be paused
+};
+
 // Where printed bytes go: a printer device, a file, a spooler command, or a
 // test double. Failures are raised as DeviceError; after a failure the
 // device is closed and the next write opens it again.
@@ -70,6 +88,20 @@ class PrinterDevice {
   // Called a few times a second while Release waits for a destination to
   // finish the job; it may call Abort. Empty: nothing is called.
   virtual void SetWaitHook(std::function<void()> hook) { static_cast<void>(hook); }
+  // While Release waits for a job the destination was handed whole: how
+  // the job stands, as last seen. Nothing otherwise.
+  virtual std::optional<HandedJob> HandedJobState() const { return std::nullopt; }
+  // The run ends (a signal, a lost terminal) while Release waits for a job
+  // the destination has whole: the job is left to the destination to
+  // finish, as the spooler's own lp leaves it, and Close no longer cancels
+  // it. Returns where it went, as ReleasedTo says it; "" when there is no
+  // such job (a job not yet handed over whole is cancelled by Close).
+  virtual std::string LeaveJob() noexcept { return {}; }
+  // A pause asked while Release waits for a job the destination has whole
+  // (from the wait hook): the job is held while it waits for the printer.
+  virtual JobPause HoldJob() { return JobPause::kNotHanded; }
+  // Lets a job held by HoldJob go on.
+  virtual void ResumeJob() {}
 };
 
 // The printer service: an 80-column line printer. One PrinterSend is one
@@ -107,12 +139,25 @@ class Printer {
   // The user aborted the job (a step of its own): what the printer holds
   // is printed, or a held job is dropped.
   void Abort();
+  // How a job handed whole to the destination stands while Release waits
+  // for it (for the wait's callback); nothing otherwise.
+  std::optional<HandedJob> HandedJobState() const { return device_.HandedJobState(); }
   // Names the job that the next step starts.
   void NameJob(std::string_view title) { device_.NameJob(title); }
   // Gives the document that the next step starts its title.
   void TitleDocument(std::string_view title) { device_.TitleDocument(title); }
   // Closes the device without a report; the next job starts a new line.
   void Close() noexcept;
+  // The run ends by a signal: a job the destination has whole is left to
+  // it (see PrinterDevice::LeaveJob).
+  std::string LeaveJob() noexcept { return device_.LeaveJob(); }
+  // A pause while Release waits (from the wait's callback): see
+  // PrinterDevice::HoldJob; and the resume that ends it.
+  JobPause HoldJob() { return device_.HoldJob(); }
+  void ResumeJob() { device_.ResumeJob(); }
+  // Names the destination ("\"cups:office\"", quoted already) before what
+  // a failure of the device says of itself.
+  void set_destination_name(std::string name) { destination_name_ = std::move(name); }
 
   // The bytes one step sends, given the column reached on the printed line
   // (0 for an empty line); `column` is advanced to where the step ends.
@@ -131,11 +176,15 @@ class Printer {
   static void LayOutInto(std::string& bytes, int& column,
                          std::initializer_list<std::string_view> items, bool line_end);
   void Send(const std::string& bytes, int column_after);
+  // Runs `step` on the device as one step; a failure names the destination.
+  template <typename Step>
+  void RunDeviceStep(Step&& step);
 
   PrinterDevice& device_;
   ErrorTrap& trap_;
   int column_ = 0;
   std::string step_;  // the bytes of the step being sent
+  std::string destination_name_;
 };
 
 }  // namespace korvex

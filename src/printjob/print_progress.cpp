@@ -1,6 +1,8 @@
 // The job bar, the progress panel, and pause and abort during the manual.
 #include "printjob/print_progress.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/program.h"
@@ -24,6 +26,7 @@ constexpr std::string_view kPanelMiddle = "  Printing, please wait...  ";
 
 constexpr Rect kPanel{27, 12, 54, 14};
 constexpr int kMessageRow = 3;
+constexpr std::string_view kPauseRefused = "The printer has started the job: it cannot be paused.";
 
 // The blank bar on row 1 and no panel, its shadow included.
 void RemoveBarAndPanel(Program& program) {
@@ -57,16 +60,70 @@ void AbortPrinting(Program& program) {
   ShowMessageUntilEsc(program, "Print job aborted.  Wait for printing to stop...press <", ">...");
 }
 
-// The printer gets everything held back before the pause message shows.
+// A job a print spooler has whole and has started printing cannot be
+// paused: no pause is shown that would not pause.
+void RefusePause(Program& program) {
+  ErrorTone(program.speaker);
+  const ColourScheme& c = program.colours;
+  program.console.SetColours(c.text_foreground, c.screen_background);
+  program.console.WriteAt(kMessageRow, 1, kPauseRefused);
+  program.console.SetColours(c.bar_foreground, c.bar_background);
+}
+
+// The printer gets everything held back before the pause message shows; a
+// job the spooler has whole is held until Esc, if it has not started.
 void PausePrinting(Program& program) {
   program.printer.Flush();
+  const JobPause pause = program.printer.HoldJob();
+  if (pause == JobPause::kPrinting) return RefusePause(program);
   program.console.SetColours(program.colours.bar_foreground, program.colours.bar_background);
   RemoveBarAndPanel(program);
   ShowMessageUntilEsc(program, "Wait for printing to stop...press <", "> to resume printing...");
+  if (pause == JobPause::kHeld) program.printer.ResumeJob();
   ShowPrintingPanel(program, program.print_job);
 }
 
+std::string Counted(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// `text` in the middle of a row of the panel's width.
+std::string Centred(const std::string& text) {
+  const std::size_t width = kPanelEdge.size();
+  const std::string cut = text.substr(0, width);
+  const std::size_t left = (width - cut.size()) / 2;
+  return std::string(left, ' ') + cut + std::string(width - left - cut.size(), ' ');
+}
+
 }  // namespace
+
+std::string HandedJobText(const HandedJob& state) {
+  switch (state.stage) {
+    case HandedJob::Stage::kWaiting:
+      if (state.jobs_ahead > 0)
+        return "waiting: " + Counted(state.jobs_ahead, "job", "jobs") + " ahead";
+      return "waiting for the printer";
+    case HandedJob::Stage::kHeld:
+      return "held by the spooler";
+    case HandedJob::Stage::kPrinting:
+      break;
+  }
+  if (state.pages_printed < 0) return "printing";
+  const int page =
+      state.pages > 0 ? std::min(state.pages_printed + 1, state.pages) : state.pages_printed + 1;
+  return "printing page " + std::to_string(page) +
+         (state.pages > 0 ? " of " + std::to_string(state.pages) : "");
+}
+
+void ShowHandedJobState(Program& program) {
+  const std::optional<HandedJob> state = program.printer.HandedJobState();
+  if (!state) return;
+  const ColourScheme& c = program.colours;
+  program.console.SetColours(c.banner_foreground, c.banner_background);
+  program.console.WriteAt(kPanel.bottom, kPanel.left, Centred(HandedJobText(*state)));
+  program.console.SetColours(c.bar_foreground, c.bar_background);
+  program.console.Flush();
+}
 
 void ShowPrintingPanel(Program& program, PrintJob print_job) {
   const ColourScheme& c = program.colours;

@@ -1,7 +1,10 @@
 // The job bar and progress panel, and the key check between printed lines.
 #pragma once
 
+#include <string>
+
 #include "app/print_job.h"
+#include "platform/printer.h"
 
 namespace korvex {
 
@@ -18,5 +21,11 @@ void StartPrintJob(Program& program, PrintJob print_job);
 // Takes at most one key between two manual lines: A aborts (the manual file
 // is closed), P pauses until Esc, any other key gets the error tone.
 PrintKeys CheckPrintKeys(Program& program);
+// While a print spooler or network printer has the job whole and the
+// program waits for it: the job's state on the panel's bottom row
+// ("waiting: 2 jobs ahead", "printing page 12 of 24"); nothing otherwise.
+void ShowHandedJobState(Program& program);
+// The text of that row for `state`, at most the panel's width.
+std::string HandedJobText(const HandedJob& state);
 
 }  // namespace korvex

@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "app/settings.h"
-#include "platform/pdf/pdf_printer.h"
 #include "platform/ipp/ipp_client.h"
+#include "platform/pdf/pdf_printer.h"
 #include "platform/spooler/spooler_options.h"
 #include "platform/text.h"
 

@@ -55,6 +55,23 @@ class LoggedPrinter : public PrinterDevice {
   void NameJob(std::string_view title) override { device_->NameJob(title); }
   void TitleDocument(std::string_view title) override { device_->TitleDocument(title); }
   void SetWaitHook(std::function<void()> hook) override { device_->SetWaitHook(std::move(hook)); }
+  std::optional<HandedJob> HandedJobState() const override { return device_->HandedJobState(); }
+
+  JobPause HoldJob() override { return device_->HoldJob(); }
+  void ResumeJob() override { device_->ResumeJob(); }
+
+  std::string LeaveJob() noexcept override {
+    const std::string where = device_->LeaveJob();
+    if (where.empty()) return where;
+    try {
+      pages_.Finish();
+      log_.Record(where, pages_.pages_out() - pages_before_, JobLog::Ending::kLeft);
+      pages_before_ = pages_.pages_out();
+    } catch (...) {
+      // The summary goes without the line; the job is the spooler's all the same.
+    }
+    return where;
+  }
 
   void Close() noexcept override {
     device_->Close();
@@ -103,8 +120,10 @@ std::vector<std::string> JobLog::SummaryLines() const {
   std::vector<std::string> lines;
   for (const Entry& entry : entries_) {
     const std::string count = std::to_string(entry.pages) + (entry.pages == 1 ? " page" : " pages");
+    const std::string left = entry.ending == Ending::kLeft ? ", left to the spooler to print" : "";
     lines.push_back("korvex: " + entry.job + " " + entry.where + " (" +
-                    (entry.ending == Ending::kStopped ? "stopped after " : "") + count + ")");
+                    (entry.ending == Ending::kStopped ? "stopped after " : "") + count + left +
+                    ")");
   }
   return lines;
 }

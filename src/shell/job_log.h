@@ -19,14 +19,18 @@ class JobLog {
 
   void set_job_namer(JobNamer namer) { namer_ = std::move(namer); }
   // How a recorded job ended.
-  enum class Ending { kWhole, kStopped };
+  enum class Ending { kWhole, kStopped, kLeft };
 
   // A finished job: `where` says where it went ("printed to manual.pdf");
-  // kStopped when the user aborted it and the destination kept what it had.
+  // kStopped when the user aborted it and the destination kept what it had;
+  // kLeft when the run ended while the spooler had the whole job, which it
+  // goes on printing.
   void Record(std::string where, std::int64_t pages, Ending ending = Ending::kWhole);
   // One line per finished job, in order:
   // "korvex: manual printed to manual.pdf (24 pages)", or for a job the
-  // user stopped "korvex: manual printed to x.pdf (stopped after 7 pages)".
+  // user stopped "korvex: manual printed to x.pdf (stopped after 7 pages)",
+  // or for a job left to the spooler "korvex: manual sent to "office" as
+  // job "office-12" (24 pages, left to the spooler to print)".
   std::vector<std::string> SummaryLines() const;
 
   // Keeps what a printer error's screen could not say (the temporary

@@ -92,6 +92,15 @@ void WriteJobSummary(const JobLog& log) {
   for (const std::string& line : log.NoteLines()) std::cerr << line << "\n";
 }
 
+// The run's last line when an error ended it: the error number and what
+// the failure said of itself (where, and the printer's or the system's
+// words): "run ended on error 25: \"cups:office\": printer says \"Paper jam\"".
+std::string FailureLine(const ErrorTrap& trap) {
+  const std::string& detail = trap.LastFailureDetail();
+  return "run ended on error " + std::to_string(trap.CurrentErrorNumber()) +
+         (detail.empty() ? "" : ": " + detail);
+}
+
 // Runs the program on the terminal with `device` as its printer and the
 // terminal's part of `config`; returns its exit status.
 int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configuration& config,
@@ -121,6 +130,8 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configu
 
   ErrorTrap trap;
   Printer printer(*device, trap);
+  printer.set_destination_name(
+      Quoted(config.printer.empty() ? std::string(kDefaultPrinter) : config.printer));
   PosixFileSystem file_system;
   Files files(file_system, trap);
   // The last screen is shown before the printer is closed: cancelling a
@@ -145,6 +156,9 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configu
     RunProgram(program);
   } catch (const ProgramEnd& end) {
     status = end.status;
+    // Ended by a signal or a lost terminal: a job the spooler has whole is
+    // left to it, as lp leaves it; one it has only in part is cancelled.
+    if (status > 128) printer.LeaveJob();
   } catch (const std::exception& error) {
     failure = error.what();
     status = 70;
@@ -160,6 +174,9 @@ int RunOnTerminal(int argc, char** argv, const TerminalCaps& caps, const Configu
   SetSignalHooks({});
   WriteJobSummary(job_log);
   if (!failure.empty()) std::cerr << "korvex: " << failure << "\n";
+  if (status == kEndedByError && trap.CurrentErrorNumber() != 0) {
+    std::cerr << "korvex: " << FailureLine(trap) << "\n";
+  }
   return status;
 }
 

@@ -79,6 +79,18 @@ class DefaultPrinter : public PrinterDevice {
   void SetWaitHook(std::function<void()> hook) override {
     if (current_ != nullptr) current_->SetWaitHook(std::move(hook));
   }
+  std::optional<HandedJob> HandedJobState() const override {
+    return current_ != nullptr ? current_->HandedJobState() : std::nullopt;
+  }
+  std::string LeaveJob() noexcept override {
+    return current_ != nullptr ? current_->LeaveJob() : std::string();
+  }
+  JobPause HoldJob() override {
+    return current_ != nullptr ? current_->HoldJob() : JobPause::kNotHanded;
+  }
+  void ResumeJob() override {
+    if (current_ != nullptr) current_->ResumeJob();
+  }
 
  private:
   PrinterDevice& Choose() {

@@ -80,7 +80,7 @@ void ExpectAccessErrorScreen(Terminal& t, const std::string& row_2) {
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
   EXPECT_TRUE(MatchesGolden(t, undetermined, 1, 1));
   EXPECT_EQ(t.RowText(2), row_2 + std::string(80 - row_2.size(), ' '));
-  EXPECT_TRUE(MatchesGolden(t, undetermined, 3, 25));
+  EXPECT_TRUE(MatchesEndScreen(t, undetermined, 3));
 }
 
 TEST(HostileDataFilesTest, ErrorTableThatIsNoRegularFileEndsTheRunWithError75) {

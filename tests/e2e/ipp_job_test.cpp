@@ -218,7 +218,9 @@ TEST_F(IppJobTest, APrinterThatDoesNotAnswerGivesADeviceTimeout) {
   EXPECT_TRUE(ShowsTextAt(t, 2, 1, "ERROR CODE     : 24 (Device timeout)")) << t.ScreenText();
 }
 
-TEST_F(IppJobTest, ASignalWhileThePrinterHoldsTheJobEndsTheRunAndCancelsIt) {
+// Once the printer has the whole job it is the printer's: a signal ends the
+// run and leaves the job printing, and the summary says so.
+TEST_F(IppJobTest, ASignalWhileThePrinterHasTheWholeJobLeavesItToThePrinter) {
   auto printer = StartPrinter("KorvexHang", {"application/pdf"});
   printer->SetPrinter("hang");
   KorvexSession session(ToPrinter(*printer));
@@ -226,10 +228,15 @@ TEST_F(IppJobTest, ASignalWhileThePrinterHoldsTheJobEndsTheRunAndCancelsIt) {
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "O", "O"));
   ASSERT_TRUE(t.WaitUntil([&] { return printer->ActiveJobs() > 0; }));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTextAt(t, 14, 27, "          printing          "); }))
+      << t.ScreenText();
   t.Signal(SIGINT);
   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGINT));
+  EXPECT_NE(t.output().find("korvex: order form sent as PDF to " + printer->uri() + " as job "),
+            std::string::npos);
+  EXPECT_NE(t.output().find("(2 pages, left to the spooler to print)"), std::string::npos);
   printer->SetPrinter("print");
-  EXPECT_EQ(printer->WaitForLastJobEnd(), "canceled");
+  EXPECT_EQ(printer->WaitForLastJobEnd(), "completed");
 }
 
 // A printer that wants a login (Basic, checked by PAM against a throw-away

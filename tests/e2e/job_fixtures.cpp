@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -197,7 +198,8 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
   return MatchesGolden(t, golden);
 }
 
-::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden) {
+::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden,
+                                            int first_row) {
   // The screens that end a run leave the bottom rows empty, so the prompt
   // has room below them and nothing scrolls away.
   if (t.screen().scrolled_lines() != 0) {
@@ -205,7 +207,21 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched) {
            << t.screen().scrolled_lines() << " lines scrolled off the top; screen:\n"
            << t.ScreenText();
   }
-  return MatchesGolden(t, golden);
+  // The lines the run writes below its last screen ("korvex: ...", the
+  // job summary and the failure, a long one going on on the next row)
+  // stand where the golden has blank rows.
+  const auto blank_in_golden = [&](int row) {
+    return std::none_of(golden.cells.begin(), golden.cells.end(), [&](const GoldenCell& cell) {
+      return cell.row == row && cell.glyph != " ";
+    });
+  };
+  bool run_lines = false;
+  for (int row = first_row; row <= 25; ++row) {
+    run_lines = blank_in_golden(row) && (run_lines || t.RowText(row).starts_with("korvex: "));
+    if (run_lines) continue;
+    if (auto matched = MatchesGolden(t, golden, row, row); !matched) return matched;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult InTerminalColours(const Terminal& t, int first_row, int last_row) {

@@ -67,9 +67,11 @@ GoldenScreen ScreenGolden(std::string_view relative_path, bool dots_untouched = 
 // The golden's cells, and blanks on `background` everywhere else.
 ::testing::AssertionResult MatchesGoldenOnBlanks(const Terminal& t, const GoldenScreen& golden,
                                                  int background);
-// The program's last screen after its end, kept by the terminal where it
-// was, nothing scrolled away.
-::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden);
+// The program's last screen after its end from `first_row` on, kept by the
+// terminal where it was, nothing scrolled away; the run's own lines below
+// it ("korvex: ...") stand on rows the golden leaves blank.
+::testing::AssertionResult MatchesEndScreen(const Terminal& t, const GoldenScreen& golden,
+                                            int first_row = 1);
 
 // Every cell of rows `first_row` to `last_row` in the terminal's own
 // colours, as the PC's default pair is left when the program ends.

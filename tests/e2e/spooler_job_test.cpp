@@ -1,13 +1,16 @@
 // The real program printing through a real print spooler (the tests' own
 // cupsd): the exact bytes on a raw queue, the printer's faults on the
 // job's error screens with retry or the end of the run, and abort.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,6 +82,63 @@ class SpoolerJobTest : public ::testing::Test {
     const std::vector<int> jobs = spooler_->PrintedJobs(queue);
     EXPECT_EQ(jobs.size(), 1u);
     return jobs.empty() ? "" : spooler_->PrintedJob(queue, jobs.back());
+  }
+
+  // What lpstat says of the queue's printer, its alerts (reasons) included.
+  std::string PrinterAlerts(const std::string& queue) const {
+    std::string output;
+    spooler_->Run({"lpstat", "-l", "-p", queue}, &output);
+    return output;
+  }
+
+  // Leaves `reason` on the idle queue, as a back end killed while it
+  // reported it does: a job of someone else's is cancelled then.
+  void LeaveReasonOnIdleQueue(const std::string& queue, const std::string& reason) {
+    spooler_->SetPrinter(queue, "report " + reason);
+    const std::filesystem::path file = spooler_->folder() / "colleague.txt";
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("a colleague's job\r\n", out);
+    std::fclose(out);
+    spooler_->MustRun({"lp", "-d", queue, file.string()});
+    ASSERT_TRUE(WaitFor([&] { return PrinterAlerts(queue).find(reason) != std::string::npos; }))
+        << PrinterAlerts(queue);
+    spooler_->MustRun({"cancel", "-a", queue});
+    ASSERT_TRUE(WaitFor([&] { return spooler_->UnfinishedJobs(queue).empty(); }));
+    ASSERT_NE(PrinterAlerts(queue).find(reason), std::string::npos) << PrinterAlerts(queue);
+  }
+
+  // The spooler's state of one of its jobs (ipp_jstate_t), 0 when unknown.
+  int JobState(int job) const {
+    ::setenv("CUPS_SERVER", spooler_->socket_path().c_str(), 1);
+    cupsSetServer(nullptr);
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "office", 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < count; ++i) {
+      if (jobs[i].id == job) state = jobs[i].state;
+    }
+    cupsFreeJobs(count, jobs);
+    return state;
+  }
+
+  static bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // The last line the run wrote below its last screen, which names the
+  // error that ended it (a long line goes on on the next rows).
+  static std::string LastLine(const Terminal& t) {
+    int first = 25;
+    while (first > 1 && !t.RowText(first).starts_with("korvex: ")) --first;
+    std::string line;
+    for (int row = first; row <= 25; ++row) line += t.RowText(row);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
   }
 
   std::unique_ptr<PrivateSpooler> spooler_;
@@ -272,19 +332,20 @@ TEST_F(SpoolerJobTest, AFaultWhoseScreenEndsTheRunLeavesNoJobInTheQueue) {
   struct Case {
     const char* what;
     const char* job;
-    const char* printer;  // what the queue's printer does
-    const char* screen;   // an error-screen golden, or nullptr
-    const char* number;   // the undetermined screen's error, when no golden
-    const char* timeout;  // KORVEX_PRINTER_TIMEOUT
-    bool cancel_outside;  // the job is cancelled from outside
+    const char* printer;    // what the queue's printer does
+    const char* screen;     // an error-screen golden, or nullptr
+    const char* number;     // the undetermined screen's error, when no golden
+    const char* timeout;    // KORVEX_PRINTER_TIMEOUT
+    bool cancel_outside;    // the job is cancelled from outside
+    const char* last_line;  // what the run's last line says after the queue's name
   };
   const Case cases[] = {
       {"paper out, manual", "M", "report media-empty-warning", "manual_out_of_paper", nullptr, "30",
-       false},
+       false, "run ended on error 27: \"cups:q0\": printer reports \"media-empty-warning\""},
       {"off line, order form", "O", "report offline-report", "order_form_stopped", nullptr, "30",
-       false},
-      {"hung back end", "M", "hang", nullptr, "24 (Device timeout)", "1", false},
-      {"cancelled from outside", "O", "hang", nullptr, "57 (Device I/O error)", "30", true},
+       false, "run ended on error 25: \"cups:q1\": printer reports \"offline-report\""},
+      {"cancelled from outside", "O", "hang", nullptr, "57 (Device I/O error)", "30", true,
+       "run ended on error 57: \"cups:q2\": the job ended without printing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,7 +370,30 @@ TEST_F(SpoolerJobTest, AFaultWhoseScreenEndsTheRunLeavesNoJobInTheQueue) {
     EXPECT_TRUE(spooler_->UnfinishedJobs(queue).empty());
     spooler_->SetPrinter(queue, "print");
     EXPECT_TRUE(spooler_->PrintedJobs(queue).empty());
+    EXPECT_EQ(LastLine(t), std::string("korvex: ") + c.last_line);
   }
+}
+
+// A reason an earlier job left on the idle queue is not our job's fault:
+// our job prints although the spooler still reports it while our job is
+// processing (the back end says nothing about it).
+TEST_F(SpoolerJobTest, AReasonLeftOnTheIdleQueueByAnEarlierJobDoesNotFailOurs) {
+  ASSERT_NO_FATAL_FAILURE(LeaveReasonOnIdleQueue("office", "media-empty-warning"));
+  spooler_->SetPrinter("office", "hang");
+  KorvexSession session(ToQueue());
+  Terminal& t = session.Start();
+  int job = 0;
+  ASSERT_NO_FATAL_FAILURE(StartHeldJob(t, "O", &job));
+  ASSERT_TRUE(WaitFor([&] {
+    return PrinterAlerts("office").find("now printing") != std::string::npos;
+  })) << PrinterAlerts("office");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_NE(PrinterAlerts("office").find("media-empty-warning"), std::string::npos);
+  EXPECT_TRUE(ShowsPrintingPanel(t)) << t.ScreenText();
+  spooler_->SetPrinter("office", "print");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  EXPECT_EQ(RenderedPrint(OnlyPrintedJob()), OrderFormGolden("O"));
+  EXPECT_TRUE(ExitFromMenu(t));
 }
 
 TEST_F(SpoolerJobTest, AQueueThatCannotPrintGivesItsErrorBeforeAnythingIsPrinted) {
@@ -341,6 +425,8 @@ TEST_F(SpoolerJobTest, AFaultPutRightIsRetriedAndTheJobPrintsWhole) {
   const Case cases[] = {
       {"jam while the manual prints", "M", "report media-jam-error", nullptr,
        "manual_printer_fault", nullptr},
+      {"jam reported as a warning", "M", "report media-jam-warning", nullptr,
+       "manual_printer_fault", nullptr},
       {"back end stops the printer", "M", "exit 4", nullptr, "manual_printer_fault", "cupsenable"},
       {"queue stopped before the order form", "O", "print", "cupsdisable",
        "order_form_printer_fault", "cupsenable"},
@@ -371,6 +457,35 @@ TEST_F(SpoolerJobTest, AFaultPutRightIsRetriedAndTheJobPrintsWhole) {
   }
 }
 
+// Once the spooler has the whole job it is the spooler's: a job that waits
+// behind a colleague's for longer than the timeout is waited for, with its
+// state on the panel, and prints.
+TEST_F(SpoolerJobTest, AJobWaitingBehindAnotherPastTheTimeoutIsWaitedForAndPrints) {
+  spooler_->SetPrinter("office", "hang");
+  spooler_->MustRun({"lp", "-d", "office", std::string(KORVEX_SOURCE_DIR) + "/README.md"});
+  ASSERT_EQ(spooler_->UnfinishedJobs("office").size(), 1u);
+  const int colleague = spooler_->UnfinishedJobs("office").front();
+  KorvexSession session(ToQueue().Set("KORVEX_PRINTER_TIMEOUT", "1"));
+  Terminal& t = session.Start();
+  ASSERT_TRUE(WaitForMainMenu(t));
+  ASSERT_TRUE(ChoosePrint(t, "O", "O"));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTextAt(t, 14, 27, "    waiting: 1 job ahead    "); }))
+      << t.ScreenText();
+  // Three times the timeout behind the colleague's job: still waiting.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(ShowsPrintingPanel(t) && ShowsTextAt(t, 14, 27, "    waiting: 1 job ahead    "))
+      << t.ScreenText();
+  EXPECT_EQ(spooler_->UnfinishedJobs("office").size(), 2u);
+  // The colleague's job goes; ours prints, hanging a while first.
+  spooler_->MustRun({"cancel", "office-" + std::to_string(colleague)});
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTextAt(t, 14, 27, "          printing          "); }))
+      << t.ScreenText();
+  spooler_->SetPrinter("office", "print");
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
+  EXPECT_EQ(RenderedPrint(OnlyPrintedJob()), OrderFormGolden("O"));
+  EXPECT_TRUE(ExitFromMenu(t));
+}
+
 TEST_F(SpoolerJobTest, AbortWhileTheSpoolerPrintsTheManualCancelsTheJob) {
   spooler_->SetPrinter("office", "hang");
   KorvexSession session(ToQueue());
@@ -391,7 +506,9 @@ TEST_F(SpoolerJobTest, AbortWhileTheSpoolerPrintsTheManualCancelsTheJob) {
   EXPECT_EQ(t.output().find("korvex: manual"), std::string::npos);
 }
 
-TEST_F(SpoolerJobTest, ASignalWhileTheSpoolerHoldsTheJobEndsTheRunAndCancelsIt) {
+// Once the spooler has the whole job it is the spooler's, as with lp: a
+// signal ends the run and leaves the job to print, and the summary says so.
+TEST_F(SpoolerJobTest, ASignalOnceTheSpoolerHasTheWholeJobLeavesItToTheSpooler) {
   spooler_->SetPrinter("office", "hang");
   KorvexSession session(ToQueue());
   Terminal& t = session.Start();
@@ -399,23 +516,52 @@ TEST_F(SpoolerJobTest, ASignalWhileTheSpoolerHoldsTheJobEndsTheRunAndCancelsIt) 
   ASSERT_NO_FATAL_FAILURE(StartHeldJob(t, "O", &job));
   t.Signal(SIGTERM);
   EXPECT_EQ(t.WaitForExit(), ProcessEnd::Exited(128 + SIGTERM));
-  EXPECT_TRUE(spooler_->UnfinishedJobs("office").empty());
-  EXPECT_EQ(spooler_->FinishedState("office", job), "canceled");
+  EXPECT_NE(t.output().find("korvex: order form sent to \"office\" as job \"office-" +
+                            std::to_string(job) + "\" (2 pages, left to the spooler to print)"),
+            std::string::npos);
+  EXPECT_EQ(spooler_->UnfinishedJobs("office"), std::vector<int>{job});
+  spooler_->SetPrinter("office", "print");
+  EXPECT_EQ(RenderedPrint(OnlyPrintedJob()), OrderFormGolden("O"));
 }
 
-TEST_F(SpoolerJobTest, PauseWhileTheSpoolerPrintsTheManualLetsTheJobFinish) {
+// P while the spooler has the whole manual: a job still waiting for the
+// printer is held until Esc; once the printer prints it, P gets the error
+// tone and says that it cannot be paused, never a pause that does not
+// pause.
+TEST_F(SpoolerJobTest, PauseHoldsAWaitingJobUntilEscAndIsRefusedOncePrinting) {
   spooler_->SetPrinter("office", "hang");
+  spooler_->MustRun({"lp", "-d", "office", std::string(KORVEX_SOURCE_DIR) + "/README.md"});
+  ASSERT_EQ(spooler_->UnfinishedJobs("office").size(), 1u);
+  const int colleague = spooler_->UnfinishedJobs("office").front();
   KorvexSession session(ToQueue());
   Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
-  ASSERT_TRUE(t.WaitUntil([&] { return !spooler_->UnfinishedJobs("office").empty(); }));
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTextAt(t, 14, 27, "    waiting: 1 job ahead    "); }))
+      << t.ScreenText();
+  const int job = spooler_->UnfinishedJobs("office").back();
   t.SendKeys("p");
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsPauseMessage(t); })) << t.ScreenText();
-  // The printer finishes what it was sent while the pause message shows.
+  ASSERT_TRUE(WaitFor([&] { return JobState(job) == IPP_JSTATE_HELD; })) << JobState(job);
+  // The colleague's job goes and the printer is free, but ours stays held.
+  spooler_->MustRun({"cancel", "office-" + std::to_string(colleague)});
+  spooler_->SetPrinter("office", "print");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(JobState(job), IPP_JSTATE_HELD);
+  EXPECT_TRUE(spooler_->PrintedJobs("office").empty());
+  // Esc releases it; it prints, hanging a while so that P meets it printing.
+  spooler_->SetPrinter("office", "hang");
+  t.SendKeys(keys::kEsc);
+  ASSERT_TRUE(t.WaitUntil([&] { return ShowsTextAt(t, 14, 27, "          printing          "); }))
+      << t.ScreenText();
+  t.SendKeys("p");
+  ASSERT_TRUE(t.WaitUntil([&] {
+    return ShowsTextAt(t, 3, 1, "The printer has started the job: it cannot be paused.");
+  })) << t.ScreenText();
+  EXPECT_FALSE(ShowsPauseMessage(t));
+  EXPECT_TRUE(ShowsPrintingPanel(t));
   spooler_->SetPrinter("office", "print");
   EXPECT_EQ(OnlyPrintedJob(), ManualGolden("O"));
-  t.SendKeys(keys::kEsc);
   ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
   EXPECT_TRUE(ExitFromMenu(t));
 }

@@ -157,16 +157,18 @@ TEST(KeysTest, CtrlZStopsTheProgramAndFgBringsItsScreenBack) {
 // The "Run aborted" screens end with an empty row 7 and leave the cursor on
 // row 8: the prompt starts there and nothing scrolls away. The screen's
 // light grey on black is left in the terminal's own colours.
-TEST(PromptTest, PromptAfterARunAbortedScreenLandsOnRowEight) {
+TEST(PromptTest, PromptAfterARunAbortedScreenLandsBelowTheLineThatNamesTheFailure) {
   KorvexSession session(KorvexOptions().Set("KORVEX_PRINTER", "/dev/full"));
   Terminal& t = session.Start();
   ASSERT_TRUE(WaitForMainMenu(t));
   ASSERT_TRUE(ChoosePrint(t, "M", "O"));
   ASSERT_TRUE(EndsAfterAnErrorScreen(t));
   EXPECT_EQ(t.screen().scrolled_lines(), 0);
-  EXPECT_EQ(t.screen().cursor_row(), 8);
-  EXPECT_EQ(t.screen().cursor_column(), 1);
   EXPECT_EQ(t.RowText(7), std::string(80, ' '));
+  EXPECT_TRUE(t.RowText(8).starts_with("korvex: run ended on error 27: \"/dev/full\": "))
+      << t.ScreenText();
+  EXPECT_EQ(t.screen().cursor_row(), 9);
+  EXPECT_EQ(t.screen().cursor_column(), 1);
   EXPECT_TRUE(InTerminalColours(t, 1, t.rows()));
 }
 

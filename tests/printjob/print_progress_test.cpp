@@ -187,3 +187,33 @@ TEST(CheckPrintKeysTest, PauseWaitsForEscThenBringsBarAndPanelBack) {
 
 }  // namespace
 }  // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST(HandedJobTextTest, SaysHowTheJobStandsInThePanelsWidth) {
+  using Stage = HandedJob::Stage;
+  struct Case {
+    HandedJob state;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{Stage::kWaiting, 2, -1, 24}, "waiting: 2 jobs ahead"},
+      {{Stage::kWaiting, 1, -1, 24}, "waiting: 1 job ahead"},
+      {{Stage::kWaiting, 0, -1, 24}, "waiting for the printer"},
+      {{Stage::kWaiting, -1, -1, -1}, "waiting for the printer"},
+      {{Stage::kHeld, -1, -1, 24}, "held by the spooler"},
+      {{Stage::kPrinting, -1, -1, 24}, "printing"},
+      {{Stage::kPrinting, -1, 11, 24}, "printing page 12 of 24"},
+      // The last page stays the last once it has been counted.
+      {{Stage::kPrinting, -1, 24, 24}, "printing page 24 of 24"},
+      {{Stage::kPrinting, -1, 3, -1}, "printing page 4"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HandedJobText(c.state), c.text);
+    EXPECT_LE(HandedJobText(c.state).size(), 28u);
+  }
+}
+
+}  // namespace
+}  // namespace korvex

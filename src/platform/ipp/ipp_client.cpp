@@ -130,7 +130,7 @@ SpoolerAnswer IppClient::Ask(IppMessage request, IppMessage& response, SpoolerAn
 SpoolerAnswer IppClient::Describe(IppPrinterDescription& description) {
   IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, address_.uri);
   AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
-                         "printer-make-and-model", "document-format-supported", "media-default",
+                         "printer-state-message", "printer-make-and-model", "document-format-supported", "media-default",
                          "media-ready", "pwg-raster-document-resolution-supported",
                          "pwg-raster-document-type-supported", "operations-supported"});
   IppMessage response;
@@ -144,6 +144,7 @@ SpoolerAnswer IppClient::Describe(IppPrinterDescription& description) {
   ipp_attribute_t* accepting = ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   description.facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
   description.facts.reasons = TextsOf(ipp, "printer-state-reasons");
+  description.facts.message = TextOf(ipp, "printer-state-message");
   description.make_and_model = TextOf(ipp, "printer-make-and-model");
   description.formats = TextsOf(ipp, "document-format-supported");
   description.media_default = TextOf(ipp, "media-default");
@@ -156,7 +157,8 @@ SpoolerAnswer IppClient::Describe(IppPrinterDescription& description) {
 
 SpoolerAnswer IppClient::ReadPrinter(SpoolerPrinterFacts& facts) {
   IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, address_.uri);
-  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
+  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
+                         "printer-state-message"});
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), response);
       answer != SpoolerAnswer::kOk) {
@@ -168,6 +170,7 @@ SpoolerAnswer IppClient::ReadPrinter(SpoolerPrinterFacts& facts) {
       ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
   facts.reasons = TextsOf(response.get(), "printer-state-reasons");
+  facts.message = TextOf(response.get(), "printer-state-message");
   return SpoolerAnswer::kOk;
 }
 
@@ -216,7 +219,8 @@ SpoolerAnswer IppClient::PrintJob(std::string_view title, const SpoolDocument& d
 
 SpoolerAnswer IppClient::ReadJob(int job_id, SpoolerJobFacts& facts) {
   IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, address_.uri, job_id);
-  AskFor(request.get(), {"job-state", "job-state-reasons", "job-impressions-completed"});
+  AskFor(request.get(), {"job-state", "job-state-reasons", "job-impressions-completed",
+                         "number-of-intervening-jobs"});
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), response);
       answer != SpoolerAnswer::kOk) {
@@ -226,6 +230,7 @@ SpoolerAnswer IppClient::ReadJob(int job_id, SpoolerJobFacts& facts) {
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
   facts.reasons = TextsOf(response.get(), "job-state-reasons");
   facts.impressions = NumberOf(response.get(), "job-impressions-completed", 0);
+  facts.jobs_ahead = NumberOf(response.get(), "number-of-intervening-jobs", -1);
   return SpoolerAnswer::kOk;
 }
 
@@ -233,6 +238,16 @@ void IppClient::CancelJob(int job_id) noexcept {
   if (job_id <= 0) return;
   const BoundedHttp::Quiet quiet(http_);
   http_.Request(JobRequest(IPP_OP_CANCEL_JOB, address_.uri, job_id), address_.resource);
+}
+
+SpoolerAnswer IppClient::HoldJob(int job_id) {
+  IppMessage response;
+  return Ask(JobRequest(IPP_OP_HOLD_JOB, address_.uri, job_id), response, SpoolerAnswer::kOk);
+}
+
+SpoolerAnswer IppClient::ReleaseJob(int job_id) {
+  IppMessage response;
+  return Ask(JobRequest(IPP_OP_RELEASE_JOB, address_.uri, job_id), response, SpoolerAnswer::kOk);
 }
 
 }  // namespace korvex

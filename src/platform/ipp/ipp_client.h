@@ -76,6 +76,9 @@ class IppClient {
   SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts);
   // Cancel-Job, without a report (the job may have ended already).
   void CancelJob(int job_id) noexcept;
+  // Hold-Job and Release-Job, where the printer has them.
+  SpoolerAnswer HoldJob(int job_id);
+  SpoolerAnswer ReleaseJob(int job_id);
 
  private:
   // The answer to `request`, or how it failed (`otherwise` when the printer

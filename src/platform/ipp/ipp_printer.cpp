@@ -82,7 +82,7 @@ std::string_view FormatName(IppFormat format) {
 IppPrinter::IppPrinter(IppAddress address, std::chrono::milliseconds timeout,
                        DocumentMaker make_document, Clock& clock, PasswordAsker* login)
     : client_(std::move(address), timeout, clock, login),
-      watch_(link_, timeout, clock),
+      watch_(link_, clock),
       make_document_(std::move(make_document)) {}
 
 IppPrinter::~IppPrinter() { Close(); }
@@ -90,6 +90,26 @@ IppPrinter::~IppPrinter() { Close(); }
 void IppPrinter::Write(std::string_view bytes) {
   if (!document_) Open();
   document_->Add(bytes);
+  pages_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), kFormFeed[0]));
+}
+
+std::string IppPrinter::LeaveJob() noexcept {
+  if (job_id_ == 0) return {};
+  try {
+    const std::string where = "sent as " + std::string(FormatName(choice_.format)) + " to " +
+                              client_.address().uri + " as job " + std::to_string(job_id_);
+    job_id_ = 0;
+    return where;
+  } catch (...) {
+    job_id_ = 0;
+    return {};
+  }
+}
+
+std::optional<HandedJob> IppPrinter::HandedJobState() const {
+  std::optional<HandedJob> state = watch_.state();
+  if (state && pages_ > 0) state->pages = pages_;
+  return state;
 }
 
 // The job's first step: the printer must answer and be able to print
@@ -98,14 +118,20 @@ void IppPrinter::Open() {
   IppPrinterDescription description;
   if (const SpoolerAnswer answer = client_.Describe(description); answer != SpoolerAnswer::kOk) {
     client_.Disconnect();
-    if (client_.timed_out()) RaiseError(kDeviceTimeout);
+    if (client_.timed_out())
+      RaiseError(kDeviceTimeout, "the printer did not answer within the printer timeout");
     FailAnswer(answer == SpoolerAnswer::kConnectionLost ? SpoolerAnswer::kUnreachable : answer);
   }
-  if (const int number = QueueCheckFailure(description.facts); number != 0) RaiseError(number);
+  if (const int number = QueueCheckFailure(description.facts); number != 0) {
+    RaiseError(number, description.facts.accepting ? FailureDetail(description.facts)
+                                                   : "the printer is not accepting jobs");
+  }
+  watch_.NoteLeftOverReasons(description.facts);
   choice_ = ChooseIppDocument(description);
   choice_.title = document_title_;
   create_job_ = description.create_job;
   document_ = make_document_(choice_);
+  pages_ = 0;
 }
 
 // Sends the job when it has not gone yet and watches it until it has
@@ -129,9 +155,9 @@ void IppPrinter::Release() {
       case WatchEnd::Kind::kLost:
         orphan_ = job_id_;
         job_id_ = 0;
-        RaiseError(end.failure);
+        RaiseError(end.failure, end.detail);
       case WatchEnd::Kind::kFailed:
-        RaiseError(end.failure);
+        RaiseError(end.failure, end.detail);
     }
   }
 }
@@ -152,7 +178,11 @@ void IppPrinter::Send() {
   SpoolerAnswer answer = SpoolerAnswer::kOk;
   if (create_job_) {
     answer = client_.CreateJob(title_, job_id);
+    // Until the printer has the document whole, the job is cancelled when
+    // the run ends.
+    orphan_ = job_id;
     if (answer == SpoolerAnswer::kOk) answer = client_.SendDocument(job_id, *document_);
+    orphan_ = 0;
   } else {
     answer = client_.PrintJob(title_, *document_, job_id);
   }
@@ -167,7 +197,8 @@ void IppPrinter::Send() {
   } else {
     client_.CancelJob(job_id);
   }
-  if (timed_out) RaiseError(kDeviceTimeout);
+  if (timed_out)
+    RaiseError(kDeviceTimeout, "the printer did not answer within the printer timeout");
   FailAnswer(answer);
 }
 
@@ -199,7 +230,9 @@ void IppPrinter::Discard() noexcept {
   document_.reset();
 }
 
-void IppPrinter::FailAnswer(SpoolerAnswer answer) { RaiseError(AnswerFailure(answer)); }
+void IppPrinter::FailAnswer(SpoolerAnswer answer) {
+  RaiseError(AnswerFailure(answer), std::string(AnswerDetail(answer)));
+}
 
 IppPrinter::DocumentMaker IppDocumentMaker(PdfSetup pdf, std::string temporary_folder) {
   return [pdf = std::move(pdf), folder = std::move(temporary_folder)](

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ class IppPrinter : public PrinterDevice {
   void NameJob(std::string_view title) override { title_ = title; }
   void TitleDocument(std::string_view title) override { document_title_ = title; }
   void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
+  std::optional<HandedJob> HandedJobState() const override;
+  std::string LeaveJob() noexcept override;
+  JobPause HoldJob() override { return watch_.Hold(job_id_); }
+  void ResumeJob() override { watch_.Resume(job_id_); }
   // "sent as PDF to ipp://host/ipp/print as job 12", for the run's summary.
   std::string ReleasedTo() const override { return released_to_; }
 
@@ -97,6 +102,8 @@ class IppPrinter : public PrinterDevice {
     }
     void Disconnect() noexcept override { client_.Disconnect(); }
     void CancelJob(int job_id) noexcept override { client_.CancelJob(job_id); }
+    SpoolerAnswer HoldJob(int job_id) override { return client_.HoldJob(job_id); }
+    SpoolerAnswer ReleaseJob(int job_id) override { return client_.ReleaseJob(job_id); }
     int LookFailure() const override;
 
    private:
@@ -120,6 +127,7 @@ class IppPrinter : public PrinterDevice {
   bool create_job_ = true;
   std::unique_ptr<SpoolDocument> document_;
   int job_id_ = 0;
+  int pages_ = 0;  // form feeds in the job's document: its pages
   int orphan_ = 0;
   std::string released_to_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
@@ -24,7 +25,7 @@ class PosixFile : public HostFile {
       const ssize_t n =
           ::pread(fd_.get(), buffer + done, size - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) RaiseError(FileErrorNumber(errno));
+      if (n < 0) RaiseError(FileErrorNumber(errno), std::strerror(errno));
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -56,7 +57,7 @@ bool NamesOtherThanRegularFile(const std::string& name) {
 // file that looks regular but waits for data (/proc/kmsg) fails its read
 // (EAGAIN) instead of holding the program where no signal reaches it.
 std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
-  if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
+  if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError, "not a regular file");
   UniqueFd fd;
   do {
     fd.Reset(::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
@@ -64,10 +65,10 @@ std::unique_ptr<HostFile> Open(const std::string& name, int flags) {
   if (!fd.valid()) {
     const int error = errno;
     // A socket, or a device without its driver, cannot be opened (ENXIO).
-    if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError);
-    RaiseError(FileErrorNumber(error));
+    if (NamesOtherThanRegularFile(name)) RaiseError(kPathFileAccessError, "not a regular file");
+    RaiseError(FileErrorNumber(error), std::strerror(error));
   }
-  if (!IsRegularFile(fd.get())) RaiseError(kPathFileAccessError);
+  if (!IsRegularFile(fd.get())) RaiseError(kPathFileAccessError, "not a regular file");
   return std::make_unique<PosixFile>(std::move(fd));
 }
 

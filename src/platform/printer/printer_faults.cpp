@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <span>
+#include <string>
 
 #include "platform/error_numbers.h"
 #include "platform/error_trap.h"
@@ -132,6 +134,32 @@ bool CommandSucceeded(int wait_status) {
   return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0;
 }
 
-void RaisePrinterFailure(const PrinterFailure& failure) { RaiseError(ErrorNumberFor(failure)); }
+namespace {
+
+// What a failure says of itself: the system's error text where there is
+// one.
+std::string FailureText(const PrinterFailure& failure) {
+  using Condition = PrinterFailure::Condition;
+  switch (failure.condition) {
+    case Condition::kOpenFailed:
+    case Condition::kWriteFailed:
+      return failure.error != 0 ? std::strerror(failure.error) : "";
+    case Condition::kNoProgress:
+      return "no byte went out within the printer timeout";
+    case Condition::kUnusable:
+      return "nothing to print on";
+    case Condition::kCommandFailed:
+      return "the command failed";
+    case Condition::kCommandStopped:
+      return "the command stopped reading the job";
+  }
+  return {};
+}
+
+}  // namespace
+
+void RaisePrinterFailure(const PrinterFailure& failure) {
+  RaiseError(ErrorNumberFor(failure), FailureText(failure));
+}
 
 }  // namespace korvex

@@ -2,47 +2,111 @@
 #include "platform/spooler/job_watch.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 #include "platform/error_numbers.h"
 
 namespace korvex {
 
+void JobWatch::NoteLeftOverReasons(const SpoolerPrinterFacts& printer) {
+  left_over_ = PrinterReasons(printer);
+  first_report_.reset();
+}
+
+SpoolerPrinterFacts JobWatch::WithoutLeftOvers(const SpoolerJobFacts& job,
+                                               const SpoolerPrinterFacts& printer) {
+  if (left_over_.empty()) return printer;
+  const std::vector<std::string> now = PrinterReasons(printer);
+  if (job.state == SpoolerJobState::kProcessing) {
+    if (!first_report_) {
+      first_report_.emplace(printer, job.impressions);
+    } else if (first_report_->first != printer || first_report_->second != job.impressions) {
+      // The printer has reported on our job: what it still says is ours.
+      left_over_.clear();
+      return printer;
+    }
+  } else if (job.state == SpoolerJobState::kPending || job.state == SpoolerJobState::kHeld) {
+    // Until our job starts, every reason is someone else's or left over.
+    left_over_ = now;
+    first_report_.reset();
+  }
+  // A reason taken back and given again is new.
+  std::erase_if(left_over_, [&](const std::string& reason) {
+    return std::find(now.begin(), now.end(), reason) == now.end();
+  });
+  if (printer.state == SpoolerPrinterState::kStopped) return printer;
+  SpoolerPrinterFacts judged = printer;
+  std::erase_if(judged.reasons, [&](const std::string& reason) {
+    return std::find(left_over_.begin(), left_over_.end(), reason) != left_over_.end();
+  });
+  return judged;
+}
+
+namespace {
+
+HandedJob StateOf(const SpoolerJobFacts& job) {
+  HandedJob state;
+  switch (job.state) {
+    case SpoolerJobState::kHeld:
+      state.stage = HandedJob::Stage::kHeld;
+      break;
+    case SpoolerJobState::kProcessing:
+    case SpoolerJobState::kStopped:
+      state.stage = HandedJob::Stage::kPrinting;
+      break;
+    default:
+      state.stage = HandedJob::Stage::kWaiting;
+      state.jobs_ahead = job.jobs_ahead;
+      break;
+  }
+  if (job.impressions > 0) state.pages_printed = job.impressions;
+  return state;
+}
+
+}  // namespace
+
+JobPause JobWatch::Hold(int job_id) {
+  if (!state_) return JobPause::kNotHanded;
+  if (state_->stage == HandedJob::Stage::kPrinting) return JobPause::kPrinting;
+  // Hold-Job fails once the printer has started the job.
+  if (link_.HoldJob(job_id) != SpoolerAnswer::kOk) return JobPause::kPrinting;
+  state_->stage = HandedJob::Stage::kHeld;
+  return JobPause::kHeld;
+}
+
+void JobWatch::Resume(int job_id) {
+  // A release that fails leaves the job held; the panel says so.
+  link_.ReleaseJob(job_id);
+}
+
 WatchEnd JobWatch::Watch(int job_id) {
   using Kind = WatchEnd::Kind;
   stopped_ = false;
-  std::optional<std::pair<SpoolerJobFacts, SpoolerPrinterFacts>> last_seen;
-  auto last_change = clock_.Now();
+  state_ = HandedJob{};
+  struct WatchOver {
+    std::optional<HandedJob>& state;
+    ~WatchOver() { state.reset(); }
+  } over{state_};
   for (;;) {
-    const auto hook_start = clock_.Now();
     if (hook_) hook_();
-    if (stopped_) return {Kind::kStopped};
-    last_change += clock_.Now() - hook_start;
+    if (stopped_) return {Kind::kStopped, 0, {}};
 
     SpoolerJobFacts job;
     SpoolerPrinterFacts printer;
     SpoolerAnswer answer = link_.ReadJob(job_id, job);
     if (answer == SpoolerAnswer::kOk) answer = link_.ReadPrinter(printer);
-    if (answer == SpoolerAnswer::kNotFound) return {Kind::kVanished};
+    if (answer == SpoolerAnswer::kNotFound) return {Kind::kVanished, 0, {}};
     if (answer != SpoolerAnswer::kOk) {
       link_.Disconnect();
-      return {Kind::kFailed, link_.LookFailure()};
+      return {Kind::kFailed, link_.LookFailure(), std::string(AnswerDetail(answer))};
     }
-    const JobVerdict verdict = JudgeJob(job, printer);
-    if (verdict.done) return {Kind::kPrinted};
+    const JobVerdict verdict = JudgeJob(job, WithoutLeftOvers(job, printer));
+    if (verdict.done) return {Kind::kPrinted, 0, {}};
     if (verdict.failure != 0) {
-      return {verdict.lost ? Kind::kLost : Kind::kFailed, verdict.failure};
+      if (verdict.lost) return {Kind::kLost, verdict.failure, "the job ended without printing"};
+      return {Kind::kFailed, verdict.failure, FailureDetail(printer)};
     }
-
-    const auto now = clock_.Now();
-    if (!last_seen || last_seen->first != job || last_seen->second != printer) {
-      last_seen.emplace(job, printer);
-      last_change = now;
-    }
-    if (now - last_change >= timeout_) return {Kind::kFailed, kDeviceTimeout};
-    const Clock::Time next = now + std::chrono::nanoseconds(kInterval);
-    WaitUntil(clock_, {}, std::min(next, last_change + std::chrono::nanoseconds(timeout_)));
+    state_ = StateOf(job);
+    WaitUntil(clock_, {}, clock_.Now() + std::chrono::nanoseconds(kInterval));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/error_numbers.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {
@@ -143,6 +144,43 @@ JobVerdict JudgeJob(const SpoolerJobFacts& job, const SpoolerPrinterFacts& print
   if (job.state == SpoolerJobState::kProcessing)
     return {.failure = WorstFailure(printer.reasons, false)};
   return {};
+}
+
+std::vector<std::string> PrinterReasons(const SpoolerPrinterFacts& printer) {
+  std::vector<std::string> reasons;
+  for (const std::string& reason : printer.reasons) {
+    if (!IsQueueReason(reason)) reasons.push_back(reason);
+  }
+  return reasons;
+}
+
+std::string FailureDetail(const SpoolerPrinterFacts& printer) {
+  if (!printer.message.empty()) return "printer says " + Quoted(printer.message);
+  std::string detail;
+  for (const std::string& reason : printer.reasons) {
+    if (ReasonFailure(reason) == 0) continue;
+    detail += (detail.empty() ? "printer reports " : ", ") + Quoted(reason);
+  }
+  if (detail.empty() && printer.state == SpoolerPrinterState::kStopped) return "printer stopped";
+  return detail;
+}
+
+std::string_view AnswerDetail(SpoolerAnswer answer) {
+  switch (answer) {
+    case SpoolerAnswer::kOk:
+      return "";
+    case SpoolerAnswer::kUnreachable:
+      return "no spooler answers";
+    case SpoolerAnswer::kNotFound:
+      return "no such queue or job";
+    case SpoolerAnswer::kNotAccepting:
+      return "the queue is not accepting jobs";
+    case SpoolerAnswer::kConnectionLost:
+      return "the connection broke";
+    case SpoolerAnswer::kOtherError:
+      return "the spooler refused the request";
+  }
+  return "";
 }
 
 }  // namespace korvex

@@ -39,6 +39,7 @@ struct SpoolerPrinterFacts {
   SpoolerPrinterState state = SpoolerPrinterState::kIdle;
   bool accepting = true;
   std::vector<std::string> reasons;  // printer-state-reasons, "none" left out
+  std::string message;               // printer-state-message ("Paper jam in tray 2")
   friend bool operator==(const SpoolerPrinterFacts&, const SpoolerPrinterFacts&) = default;
 };
 
@@ -47,6 +48,7 @@ struct SpoolerJobFacts {
   SpoolerJobState state = SpoolerJobState::kPending;
   std::vector<std::string> reasons;  // job-state-reasons
   int impressions = 0;               // job-impressions-completed
+  int jobs_ahead = -1;               // number-of-intervening-jobs; -1 when not told
   friend bool operator==(const SpoolerJobFacts&, const SpoolerJobFacts&) = default;
 };
 
@@ -93,5 +95,16 @@ struct JobVerdict {
   bool lost = false;
 };
 JobVerdict JudgeJob(const SpoolerJobFacts& job, const SpoolerPrinterFacts& printer);
+
+// The printer's reasons that are about the printer rather than the queue:
+// those a back end reports, which may be left over from an earlier job.
+std::vector<std::string> PrinterReasons(const SpoolerPrinterFacts& printer);
+
+// What the spooler says of a failure, for the run's last line: its
+// printer-state-message, else the reasons that are faults, quoted; "" when
+// it says nothing.
+std::string FailureDetail(const SpoolerPrinterFacts& printer);
+// What a failed request means, in words ("no spooler answers").
+std::string_view AnswerDetail(SpoolerAnswer answer);
 
 }  // namespace korvex

@@ -19,7 +19,7 @@ SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds time
     : queue_(std::move(queue), timeout, clock, login),
       timeout_(timeout),
       clock_(clock),
-      watch_(link_, timeout, clock),
+      watch_(link_, clock),
       format_(format),
       make_document_(std::move(make_document)),
       options_(std::move(options)) {}
@@ -29,24 +29,49 @@ SpoolerPrinter::~SpoolerPrinter() { Close(); }
 void SpoolerPrinter::Write(std::string_view bytes) {
   if (!document_) Open();
   document_->Add(bytes);
+  pages_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), kFormFeed[0]));
+}
+
+std::string SpoolerPrinter::LeaveJob() noexcept {
+  if (job_id_ == 0) return {};
+  try {
+    const std::string where = "sent to " + Quoted(queue_.name()) + " as job " +
+                              Quoted(SpoolerJobRecord{title_, queue_.name(), job_id_}.JobName());
+    job_id_ = 0;
+    return where;
+  } catch (...) {
+    job_id_ = 0;
+    return {};
+  }
+}
+
+std::optional<HandedJob> SpoolerPrinter::HandedJobState() const {
+  std::optional<HandedJob> state = watch_.state();
+  if (state && pages_ > 0) state->pages = pages_;
+  return state;
 }
 
 // The job's first step: the queue must be there and able to print before
 // anything is collected.
 void SpoolerPrinter::Open() {
   if (const SpoolerAnswer answer = queue_.Open(); answer != SpoolerAnswer::kOk) {
-    if (queue_.timed_out()) Fail(kDeviceTimeout);
+    if (queue_.timed_out()) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
     FailAnswer(answer);
   }
   SpoolerPrinterFacts printer;
   if (const SpoolerAnswer answer = queue_.ReadPrinter(printer); answer != SpoolerAnswer::kOk) {
     queue_.Disconnect();
-    if (queue_.timed_out()) Fail(kDeviceTimeout);
+    if (queue_.timed_out()) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
     FailAnswer(answer == SpoolerAnswer::kConnectionLost ? SpoolerAnswer::kUnreachable : answer);
   }
-  if (const int number = QueueCheckFailure(printer); number != 0) Fail(number);
+  if (const int number = QueueCheckFailure(printer); number != 0) {
+    RaiseError(number,
+               printer.accepting ? FailureDetail(printer) : "the queue is not accepting jobs");
+  }
+  watch_.NoteLeftOverReasons(printer);
   const SpoolFormat format = format_.value_or(queue_.raw() ? SpoolFormat::kRaw : SpoolFormat::kPdf);
   document_ = make_document_(format, queue_, document_title_);
+  pages_ = 0;
 }
 
 // Sends the job when it has not gone yet and watches it until it has
@@ -70,9 +95,9 @@ void SpoolerPrinter::Release() {
       case WatchEnd::Kind::kLost:
         orphan_ = job_id_;
         job_id_ = 0;
-        Fail(end.failure);
+        RaiseError(end.failure, end.detail);
       case WatchEnd::Kind::kFailed:
-        Fail(end.failure);
+        RaiseError(end.failure, end.detail);
     }
   }
 }
@@ -98,10 +123,14 @@ void SpoolerPrinter::Send() {
   if (const SpoolerAnswer answer = queue_.CreateJob(title_, options_, job_id);
       answer != SpoolerAnswer::kOk) {
     if (answer == SpoolerAnswer::kConnectionLost) queue_.Disconnect();
-    if (queue_.timed_out()) Fail(kDeviceTimeout);
+    if (queue_.timed_out()) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
     FailAnswer(answer);
   }
+  // Until the spooler has the document whole, the job is cancelled when
+  // the run ends.
+  orphan_ = job_id;
   const SpoolerAnswer answer = queue_.SendDocument(job_id, *document_);
+  orphan_ = 0;
   if (answer == SpoolerAnswer::kOk) {
     job_id_ = job_id;
     return;
@@ -113,7 +142,7 @@ void SpoolerPrinter::Send() {
   } else {
     queue_.CancelJob(job_id);
   }
-  if (timed_out) Fail(kDeviceTimeout);
+  if (timed_out) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
   FailAnswer(answer);
 }
 
@@ -172,7 +201,9 @@ void SpoolerPrinter::CancelGivenUp(int job_id) noexcept {
 
 void SpoolerPrinter::Fail(int number) { RaiseError(number); }
 
-void SpoolerPrinter::FailAnswer(SpoolerAnswer answer) { Fail(AnswerFailure(answer)); }
+void SpoolerPrinter::FailAnswer(SpoolerAnswer answer) {
+  RaiseError(AnswerFailure(answer), std::string(AnswerDetail(answer)));
+}
 
 std::unique_ptr<PrinterDevice> MakeSpoolerPrinter(std::string queue,
                                                   std::chrono::milliseconds timeout,

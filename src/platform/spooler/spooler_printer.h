@@ -95,6 +95,10 @@ class SpoolerPrinter : public PrinterDevice {
   void NameJob(std::string_view title) override { title_ = title; }
   void TitleDocument(std::string_view title) override { document_title_ = title; }
   void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
+  std::optional<HandedJob> HandedJobState() const override;
+  std::string LeaveJob() noexcept override;
+  JobPause HoldJob() override { return watch_.Hold(job_id_); }
+  void ResumeJob() override { watch_.Resume(job_id_); }
   // "sent to office as job office-12", for the run's summary.
   std::string ReleasedTo() const override;
   std::vector<std::string> ClosingNotes() const override { return closing_notes_; }
@@ -119,6 +123,8 @@ class SpoolerPrinter : public PrinterDevice {
     }
     void Disconnect() noexcept override { queue_.Disconnect(); }
     void CancelJob(int job_id) noexcept override { queue_.CancelJob(job_id); }
+    SpoolerAnswer HoldJob(int job_id) override { return queue_.HoldJob(job_id); }
+    SpoolerAnswer ReleaseJob(int job_id) override { return queue_.ReleaseJob(job_id); }
     int LookFailure() const override;
 
    private:
@@ -149,6 +155,7 @@ class SpoolerPrinter : public PrinterDevice {
 
   std::unique_ptr<SpoolDocument> document_;
   int job_id_ = 0;  // our job, once created
+  int pages_ = 0;   // form feeds in the job's document: its pages
   int orphan_ = 0;  // a job lost on the way, cancelled before a resend
   std::vector<SpoolerJobRecord> printed_;
   std::vector<std::string> closing_notes_;

@@ -185,7 +185,8 @@ SpoolerAnswer SpoolerQueue::AskRawData(const std::string& uri, int depth, bool& 
 
 SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
   IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri_);
-  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"});
+  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
+                         "printer-state-message"});
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), "/", response);
       answer != SpoolerAnswer::kOk) {
@@ -197,6 +198,9 @@ SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
       ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
   facts.reasons = KeywordsOf(response.get(), "printer-state-reasons");
+  ipp_attribute_t* message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
+  const char* text = message != nullptr ? ippGetString(message, 0, nullptr) : nullptr;
+  facts.message = text != nullptr ? text : "";
   return SpoolerAnswer::kOk;
 }
 
@@ -275,7 +279,34 @@ SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
   facts.reasons = KeywordsOf(response.get(), "job-state-reasons");
   facts.impressions = NumberOf(response.get(), "job-impressions-completed", 0);
+  if (facts.state == SpoolerJobState::kPending) facts.jobs_ahead = JobsAhead(job_id);
   return SpoolerAnswer::kOk;
+}
+
+int SpoolerQueue::JobsAhead(int job_id) {
+  IppMessage request = PrinterRequest(IPP_OP_GET_JOBS, uri_);
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+               "not-completed");
+  AskFor(request.get(), {"job-id"});
+  IppMessage response;
+  if (Ask(std::move(request), "/", response) != SpoolerAnswer::kOk) return -1;
+  int ahead = 0;
+  for (ipp_attribute_t* attribute = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+       attribute != nullptr;
+       attribute = ippFindNextAttribute(response.get(), "job-id", IPP_TAG_INTEGER)) {
+    if (ippGetInteger(attribute, 0) < job_id) ++ahead;
+  }
+  return ahead;
+}
+
+SpoolerAnswer SpoolerQueue::HoldJob(int job_id) {
+  IppMessage response;
+  return Ask(JobRequest(IPP_OP_HOLD_JOB, uri_, job_id), "/jobs/", response, SpoolerAnswer::kOk);
+}
+
+SpoolerAnswer SpoolerQueue::ReleaseJob(int job_id) {
+  IppMessage response;
+  return Ask(JobRequest(IPP_OP_RELEASE_JOB, uri_, job_id), "/jobs/", response, SpoolerAnswer::kOk);
 }
 
 SpoolerAnswer SpoolerQueue::CancelJob(int job_id) noexcept {

@@ -67,8 +67,15 @@ class SpoolerQueue {
   // kOk when it was cancelled, had ended, or is gone; the failure when the
   // spooler could not be asked.
   SpoolerAnswer CancelJob(int job_id) noexcept;
+  // Hold-Job (the job waits until released) and Release-Job. A job the
+  // printer has started cannot be held.
+  SpoolerAnswer HoldJob(int job_id);
+  SpoolerAnswer ReleaseJob(int job_id);
 
  private:
+  // The queue's unfinished jobs before `job_id` (the spooler prints in
+  // order of arrival); -1 when it does not say.
+  int JobsAhead(int job_id);
   // Finds the destination and the options lpoptions gives it.
   SpoolerAnswer FindDestination();
   // Whether the job `job_id` in `response` is the one we created: its uuid

@@ -73,18 +73,20 @@ TEST(SpoolerFaultsTest, QueueCheckAtTheFirstStep) {
     int number;
   };
   const Case cases[] = {
-      {"idle", {State::kIdle, true, {}}, 0},
-      {"printing another job", {State::kProcessing, true, {"media-empty-warning"}}, 0},
-      {"stale reason on an idle printer", {State::kIdle, true, {"offline-report"}}, 0},
-      {"not accepting", {State::kIdle, false, {}}, kDeviceUnavailable},
-      {"missing filter", {State::kIdle, true, {"cups-missing-filter-warning"}}, kDeviceUnavailable},
-      {"stopped", {State::kStopped, true, {"paused"}}, kDeviceFault},
-      {"stopped without a reason", {State::kStopped, true, {}}, kDeviceFault},
+      {"idle", {State::kIdle, true, {}, ""}, 0},
+      {"printing another job", {State::kProcessing, true, {"media-empty-warning"}, ""}, 0},
+      {"stale reason on an idle printer", {State::kIdle, true, {"offline-report"}, ""}, 0},
+      {"not accepting", {State::kIdle, false, {}, ""}, kDeviceUnavailable},
+      {"missing filter",
+       {State::kIdle, true, {"cups-missing-filter-warning"}, ""},
+       kDeviceUnavailable},
+      {"stopped", {State::kStopped, true, {"paused"}, ""}, kDeviceFault},
+      {"stopped without a reason", {State::kStopped, true, {}, ""}, kDeviceFault},
       {"stopped out of paper",
-       {State::kStopped, true, {"paused", "media-empty-error"}},
+       {State::kStopped, true, {"paused", "media-empty-error"}, ""},
        kOutOfPaper},
-      {"stopped and rejecting", {State::kStopped, false, {"paused"}}, kDeviceUnavailable},
-      {"low toner", {State::kIdle, true, {"toner-low-report"}}, 0},
+      {"stopped and rejecting", {State::kStopped, false, {"paused"}, ""}, kDeviceUnavailable},
+      {"low toner", {State::kIdle, true, {"toner-low-report"}, ""}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QueueCheckFailure(c.printer), c.number) << c.what;
@@ -98,47 +100,47 @@ TEST(SpoolerFaultsTest, JudgingTheJobWhileItPrints) {
     SpoolerPrinterFacts printer;
     JobVerdict verdict;
   };
-  const SpoolerPrinterFacts idle{State::kIdle, true, {}};
-  const SpoolerPrinterFacts busy{State::kProcessing, true, {}};
+  const SpoolerPrinterFacts idle{State::kIdle, true, {}, ""};
+  const SpoolerPrinterFacts busy{State::kProcessing, true, {}, ""};
   const Case cases[] = {
       {"completed", {Job::kCompleted, {}, 3}, idle, {.done = true}},
       {"pending", {Job::kPending, {}, 0}, idle, {}},
       {"printing", {Job::kProcessing, {}, 1}, busy, {}},
       {"printing, low toner",
        {Job::kProcessing, {}, 1},
-       {State::kProcessing, true, {"toner-low"}},
+       {State::kProcessing, true, {"toner-low"}, ""},
        {}},
       {"paper out on our job",
        {Job::kProcessing, {}, 0},
-       {State::kProcessing, true, {"media-empty-warning"}},
+       {State::kProcessing, true, {"media-empty-warning"}, ""},
        {.failure = kOutOfPaper}},
       {"off line on our job",
        {Job::kProcessing, {}, 0},
-       {State::kProcessing, true, {"offline-report"}},
+       {State::kProcessing, true, {"offline-report"}, ""},
        {.failure = kDeviceFault}},
       {"jam and paper out: paper out",
        {Job::kProcessing, {}, 0},
-       {State::kProcessing, true, {"media-jam-error", "media-empty-error"}},
+       {State::kProcessing, true, {"media-jam-error", "media-empty-error"}, ""},
        {.failure = kOutOfPaper}},
       {"connecting to the printer",
        {Job::kProcessing, {}, 0},
-       {State::kProcessing, true, {"connecting-to-device"}},
+       {State::kProcessing, true, {"connecting-to-device"}, ""},
        {}},
       {"queued behind another job's fault",
        {Job::kPending, {}, 0},
-       {State::kProcessing, true, {"media-jam-error"}},
+       {State::kProcessing, true, {"media-jam-error"}, ""},
        {}},
       {"pending behind a stale reason",
        {Job::kPending, {}, 0},
-       {State::kIdle, true, {"offline"}},
+       {State::kIdle, true, {"offline"}, ""},
        {}},
       {"printer stopped",
        {Job::kPending, {}, 0},
-       {State::kStopped, true, {"paused"}},
+       {State::kStopped, true, {"paused"}, ""},
        {.failure = kDeviceFault}},
       {"printer stopped out of paper",
        {Job::kPending, {}, 0},
-       {State::kStopped, true, {"media-empty-error"}},
+       {State::kStopped, true, {"media-empty-error"}, ""},
        {.failure = kOutOfPaper}},
       {"job stopped", {Job::kStopped, {}, 0}, idle, {.failure = kDeviceFault}},
       {"held", {Job::kHeld, {"job-hold-until-specified"}, 0}, idle, {}},
@@ -156,7 +158,7 @@ TEST(SpoolerFaultsTest, JudgingTheJobWhileItPrints) {
        {.failure = kDeviceIoError, .lost = true}},
       {"filter gone",
        {Job::kPending, {}, 0},
-       {State::kIdle, true, {"cups-missing-filter-warning"}},
+       {State::kIdle, true, {"cups-missing-filter-warning"}, ""},
        {.failure = kDeviceUnavailable}},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/error_numbers.h"
 #include "private_spooler.h"
@@ -172,8 +173,6 @@ TEST_F(SpoolerPrinterTest, PrinterFaultsWhileTheJobPrintsAreRaisedAndTheRetryCom
       // queue's policy of stopping it (status 1).
       {"exit 4", kDeviceFault, "cupsenable"},
       {"exit 1", kDeviceFault, "cupsenable"},
-      // A back end that takes the job and does nothing.
-      {"hang", kDeviceTimeout, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -183,10 +182,8 @@ TEST_F(SpoolerPrinterTest, PrinterFaultsWhileTheJobPrintsAreRaisedAndTheRetryCom
     auto printer = MakePrinter(queue, 1s);
     WriteDocument(*printer);
     EXPECT_EQ(FailureOf([&] { printer->Release(); }), c.number) << spooler_->LogTail(10);
-    if (c.number != kDeviceTimeout) {
-      // Nothing changed: the retry meets the same fault at once.
-      EXPECT_EQ(FailureOf([&] { printer->Release(); }), c.number);
-    }
+    // Nothing changed: the retry meets the same fault at once.
+    EXPECT_EQ(FailureOf([&] { printer->Release(); }), c.number);
     spooler_->SetPrinter(queue, "print");
     if (c.clear_command != nullptr) spooler_->MustRun({c.clear_command, queue});
     // The user puts the printer right and presses Esc once it prints again.
@@ -199,22 +196,43 @@ TEST_F(SpoolerPrinterTest, PrinterFaultsWhileTheJobPrintsAreRaisedAndTheRetryCom
 
 TEST_F(SpoolerPrinterTest, LowTonerIsNoFault) {
   spooler_->SetPrinter("office", "report toner-low-report");
-  auto printer = MakePrinter("office", 1500ms);
+  auto printer = MakePrinter("office", 500ms);
+  int looks = 0;
+  // The job sits with the report for 1.5 s, three times the timeout.
+  printer->SetWaitHook([&] {
+    if (++looks == 6) spooler_->SetPrinter("office", "print");
+  });
   WriteDocument(*printer);
-  // The job sits with the report until the watch gives up: no other error.
-  EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceTimeout);
-  spooler_->SetPrinter("office", "print");
   EXPECT_EQ(FailureOf([&] { printer->Release(); }), 0);
+  EXPECT_GE(looks, 6);
   EXPECT_TRUE(PrintedOnceWhole());
 }
 
-TEST_F(SpoolerPrinterTest, AJobQueuedBehindAnotherForTheTimeoutGivesTheDeviceTimeout) {
+// Once the spooler has the job whole it is the spooler's: waiting behind
+// a colleague's job for longer than the timeout is no fault, and the wait
+// shows how the job stands.
+TEST_F(SpoolerPrinterTest, AJobQueuedBehindAnotherPastTheTimeoutIsWaitedForAndPrints) {
   spooler_->SetPrinter("office", "hang");
   spooler_->MustRun({"lp", "-d", "office", std::string(KORVEX_SOURCE_DIR) + "/README.md"});
-  auto printer = MakePrinter("office", 1s);
+  ASSERT_EQ(spooler_->UnfinishedJobs("office").size(), 1u);
+  const int colleague = spooler_->UnfinishedJobs("office").front();
+  auto printer = MakePrinter("office", 500ms);
+  std::vector<HandedJob> seen;
+  printer->SetWaitHook([&] {
+    if (const auto state = printer->HandedJobState()) seen.push_back(*state);
+    // 2 s behind the colleague's job, then the colleague gives up.
+    if (seen.size() == 8) {
+      spooler_->MustRun({"cancel", "office-" + std::to_string(colleague)});
+      spooler_->SetPrinter("office", "print");
+    }
+  });
   WriteDocument(*printer);
-  EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceTimeout);
-  EXPECT_EQ(spooler_->UnfinishedJobs("office").size(), 2u);
+  EXPECT_EQ(FailureOf([&] { printer->Release(); }), 0);
+  EXPECT_TRUE(PrintedOnceWhole());
+  ASSERT_GE(seen.size(), 8u);
+  EXPECT_EQ(seen[4].stage, HandedJob::Stage::kWaiting);
+  EXPECT_EQ(seen[4].jobs_ahead, 1);
+  EXPECT_EQ(seen[4].pages, 2);
 }
 
 // A job cancelled from outside, or by its back end, is lost: the error is
@@ -249,8 +267,13 @@ TEST_F(SpoolerPrinterTest, AJobCancelledFromOutsideIsSentAgainWholeOnRetry) {
 TEST_F(SpoolerPrinterTest, ClosingBeforeTheJobHasPrintedCancelsIt) {
   spooler_->SetPrinter("office", "hang");
   auto printer = MakePrinter("office", 500ms);
+  int looks = 0;
+  // The run ends (a signal) while the job is watched.
+  printer->SetWaitHook([&] {
+    if (++looks == 3) throw ProgramEnd{143};
+  });
   WriteDocument(*printer);
-  EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceTimeout);
+  EXPECT_THROW(printer->Release(), ProgramEnd);
   const int job = printer->job_id();
   ASSERT_NE(job, 0);
   printer->Close();
