@@ -578,8 +578,9 @@ TEST_F(SpoolerJobTest, AJobNumberGivenAgainAfterTheSpoolerLostItsJobsIsNotOurs) 
     Terminal& t = session.Start();
     int ours = 0;
     ASSERT_NO_FATAL_FAILURE(StartHeldJob(t, "M", &ours));
-    t.SendKeys("p");
-    ASSERT_TRUE(t.WaitUntil([&] { return ShowsPauseMessage(t); })) << t.ScreenText();
+    // The program is stopped while the spooler loses its jobs and gives our
+    // job's number to a colleague's.
+    t.Signal(SIGSTOP);
     spooler_->RestartWithoutJobs();
     ASSERT_TRUE(spooler_->started());
     session.folder().WriteFile("colleague.txt", "a colleague's page\r\n\f");
@@ -587,8 +588,8 @@ TEST_F(SpoolerJobTest, AJobNumberGivenAgainAfterTheSpoolerLostItsJobsIsNotOurs) 
     ASSERT_EQ(spooler_->UnfinishedJobs("office"), std::vector<int>{ours})
         << "the colleague's job did not get our job's number";
     spooler_->SetPrinter("office", "print");
+    t.Signal(SIGCONT);
     if (retry) {
-      t.SendKeys(keys::kEsc);
       ASSERT_TRUE(t.WaitUntil([&] { return ShowsMenuAgain(t); })) << t.ScreenText();
       ASSERT_TRUE(spooler_->WaitForPrintedJobs("office", 2));
       const std::vector<int> printed = spooler_->PrintedJobs("office");

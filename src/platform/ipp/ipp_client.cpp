@@ -129,10 +129,11 @@ SpoolerAnswer IppClient::Ask(IppMessage request, IppMessage& response, SpoolerAn
 
 SpoolerAnswer IppClient::Describe(IppPrinterDescription& description) {
   IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, address_.uri);
-  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
-                         "printer-state-message", "printer-make-and-model", "document-format-supported", "media-default",
-                         "media-ready", "pwg-raster-document-resolution-supported",
-                         "pwg-raster-document-type-supported", "operations-supported"});
+  AskFor(request.get(),
+         {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
+          "printer-state-message", "printer-make-and-model", "document-format-supported",
+          "media-default", "media-ready", "pwg-raster-document-resolution-supported",
+          "pwg-raster-document-type-supported", "operations-supported"});
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), response);
       answer != SpoolerAnswer::kOk) {

@@ -143,6 +143,8 @@ std::string FailureText(const PrinterFailure& failure) {
   switch (failure.condition) {
     case Condition::kOpenFailed:
     case Condition::kWriteFailed:
+    case Condition::kNotNamed:
+    case Condition::kNotHeld:
       return failure.error != 0 ? std::strerror(failure.error) : "";
     case Condition::kNoProgress:
       return "no byte went out within the printer timeout";

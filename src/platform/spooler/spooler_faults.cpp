@@ -179,6 +179,8 @@ std::string_view AnswerDetail(SpoolerAnswer answer) {
       return "the connection broke";
     case SpoolerAnswer::kOtherError:
       return "the spooler refused the request";
+    case SpoolerAnswer::kLoginRefused:
+      return "the login was refused";
   }
   return "";
 }

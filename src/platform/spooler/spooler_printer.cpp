@@ -55,13 +55,15 @@ std::optional<HandedJob> SpoolerPrinter::HandedJobState() const {
 // anything is collected.
 void SpoolerPrinter::Open() {
   if (const SpoolerAnswer answer = queue_.Open(); answer != SpoolerAnswer::kOk) {
-    if (queue_.timed_out()) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
+    if (queue_.timed_out())
+      RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
     FailAnswer(answer);
   }
   SpoolerPrinterFacts printer;
   if (const SpoolerAnswer answer = queue_.ReadPrinter(printer); answer != SpoolerAnswer::kOk) {
     queue_.Disconnect();
-    if (queue_.timed_out()) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
+    if (queue_.timed_out())
+      RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
     FailAnswer(answer == SpoolerAnswer::kConnectionLost ? SpoolerAnswer::kUnreachable : answer);
   }
   if (const int number = QueueCheckFailure(printer); number != 0) {
@@ -123,7 +125,8 @@ void SpoolerPrinter::Send() {
   if (const SpoolerAnswer answer = queue_.CreateJob(title_, options_, job_id);
       answer != SpoolerAnswer::kOk) {
     if (answer == SpoolerAnswer::kConnectionLost) queue_.Disconnect();
-    if (queue_.timed_out()) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
+    if (queue_.timed_out())
+      RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
     FailAnswer(answer);
   }
   // Until the spooler has the document whole, the job is cancelled when
@@ -142,7 +145,8 @@ void SpoolerPrinter::Send() {
   } else {
     queue_.CancelJob(job_id);
   }
-  if (timed_out) RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
+  if (timed_out)
+    RaiseError(kDeviceTimeout, "the spooler did not answer within the printer timeout");
   FailAnswer(answer);
 }
 

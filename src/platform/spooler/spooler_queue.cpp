@@ -198,7 +198,8 @@ SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
       ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
   facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
   facts.reasons = KeywordsOf(response.get(), "printer-state-reasons");
-  ipp_attribute_t* message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
+  ipp_attribute_t* message =
+      ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
   const char* text = message != nullptr ? ippGetString(message, 0, nullptr) : nullptr;
   facts.message = text != nullptr ? text : "";
   return SpoolerAnswer::kOk;

@@ -289,8 +289,14 @@ TEST_F(SpoolerPrinterTest, AJobNumberGivenAgainAfterTheSpoolerLostItsJobsIsNotOu
     SCOPED_TRACE(retry ? "retry" : "end of the run");
     spooler_->SetPrinter("office", "hang");
     auto printer = MakePrinter("office", 500ms);
+    int looks = 0;
+    // A fault while the job is watched: the job stays ours for the retry.
+    printer->SetWaitHook([&] {
+      if (++looks == 3) RaiseError(kDeviceFault);
+    });
     WriteDocument(*printer);
-    EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceTimeout);
+    EXPECT_EQ(FailureOf([&] { printer->Release(); }), kDeviceFault);
+    printer->SetWaitHook({});
     const int ours = printer->job_id();
     ASSERT_NE(ours, 0);
     spooler_->RestartWithoutJobs();
