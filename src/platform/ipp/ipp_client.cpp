@@ -9,49 +9,10 @@
 #include <cctype>
 #include <memory>
 
+#include "platform/spooler/ipp_attributes.h"
+
 namespace korvex {
 namespace {
-
-int NumberOf(ipp_t* ipp, const char* name, int otherwise) {
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-  return attribute != nullptr ? ippGetInteger(attribute, 0) : otherwise;
-}
-
-// Every text value of an attribute, "none" left out.
-std::vector<std::string> TextsOf(ipp_t* ipp, const char* name) {
-  std::vector<std::string> texts;
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-  const int count = attribute != nullptr ? ippGetCount(attribute) : 0;
-  for (int i = 0; i < count; ++i) {
-    const char* text = ippGetString(attribute, i, nullptr);
-    if (text != nullptr && std::string_view(text) != "none") texts.emplace_back(text);
-  }
-  return texts;
-}
-
-std::string TextOf(ipp_t* ipp, const char* name) {
-  const std::vector<std::string> texts = TextsOf(ipp, name);
-  return texts.empty() ? std::string() : texts.front();
-}
-
-void AskFor(ipp_t* request, const std::vector<const char*>& names) {
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(names.size()), nullptr, names.data());
-}
-
-IppMessage PrinterRequest(ipp_op_t operation, const std::string& uri) {
-  IppMessage request(ippNewRequest(operation));
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  return request;
-}
-
-IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
-  IppMessage request = PrinterRequest(operation, uri);
-  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
-  return request;
-}
 
 // The resolutions a printer takes for raster, in dots per inch across.
 std::vector<int> ResolutionsOf(ipp_t* ipp, const char* name) {
@@ -140,12 +101,7 @@ SpoolerAnswer IppClient::Describe(IppPrinterDescription& description) {
     return answer;
   }
   ipp_t* ipp = response.get();
-  description.facts.state = static_cast<SpoolerPrinterState>(
-      NumberOf(ipp, "printer-state", static_cast<int>(SpoolerPrinterState::kIdle)));
-  ipp_attribute_t* accepting = ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  description.facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
-  description.facts.reasons = TextsOf(ipp, "printer-state-reasons");
-  description.facts.message = TextOf(ipp, "printer-state-message");
+  description.facts = PrinterFactsOf(ipp);
   description.make_and_model = TextOf(ipp, "printer-make-and-model");
   description.formats = TextsOf(ipp, "document-format-supported");
   description.media_default = TextOf(ipp, "media-default");
@@ -158,20 +114,13 @@ SpoolerAnswer IppClient::Describe(IppPrinterDescription& description) {
 
 SpoolerAnswer IppClient::ReadPrinter(SpoolerPrinterFacts& facts) {
   IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, address_.uri);
-  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
-                         "printer-state-message"});
+  AskFor(request.get(), kPrinterFactNames);
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), response);
       answer != SpoolerAnswer::kOk) {
     return answer;
   }
-  facts.state = static_cast<SpoolerPrinterState>(
-      NumberOf(response.get(), "printer-state", static_cast<int>(SpoolerPrinterState::kIdle)));
-  ipp_attribute_t* accepting =
-      ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
-  facts.reasons = TextsOf(response.get(), "printer-state-reasons");
-  facts.message = TextOf(response.get(), "printer-state-message");
+  facts = PrinterFactsOf(response.get());
   return SpoolerAnswer::kOk;
 }
 

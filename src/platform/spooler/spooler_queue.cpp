@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/spooler/ipp_attributes.h"
+
 namespace korvex {
 namespace {
 
@@ -16,46 +18,6 @@ struct DestDeleter {
   void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using Dest = std::unique_ptr<cups_dest_t, DestDeleter>;
-
-int NumberOf(ipp_t* ipp, const char* name, int otherwise) {
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-  return attribute != nullptr ? ippGetInteger(attribute, 0) : otherwise;
-}
-
-// Every keyword of a reasons attribute, "none" left out.
-std::vector<std::string> KeywordsOf(ipp_t* ipp, const char* name) {
-  std::vector<std::string> keywords;
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_KEYWORD);
-  const int count = attribute != nullptr ? ippGetCount(attribute) : 0;
-  for (int i = 0; i < count; ++i) {
-    const char* keyword = ippGetString(attribute, i, nullptr);
-    if (keyword != nullptr && std::string_view(keyword) != "none") keywords.emplace_back(keyword);
-  }
-  return keywords;
-}
-
-void AskFor(ipp_t* request, const std::vector<const char*>& names) {
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(names.size()), nullptr, names.data());
-}
-
-// Every string value of an attribute, in order.
-std::vector<std::string> StringsOf(ipp_t* ipp, const char* name) {
-  std::vector<std::string> values;
-  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-  const int count = attribute != nullptr ? ippGetCount(attribute) : 0;
-  for (int i = 0; i < count; ++i) {
-    const char* value = ippGetString(attribute, i, nullptr);
-    if (value != nullptr) values.emplace_back(value);
-  }
-  return values;
-}
-
-// The first string value of an attribute, "" when it has none.
-std::string TextOf(ipp_t* ipp, const char* name) {
-  const std::vector<std::string> values = StringsOf(ipp, name);
-  return values.empty() ? std::string() : values.front();
-}
 
 // The spooler's own address for the queue or class `name`.
 std::string QueueUri(const std::string& name) {
@@ -67,20 +29,6 @@ std::string QueueUri(const std::string& name) {
 
 // Classes within classes are followed this deep.
 constexpr int kClassDepth = 4;
-
-IppMessage PrinterRequest(ipp_op_t operation, const std::string& uri) {
-  IppMessage request(ippNewRequest(operation));
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  return request;
-}
-
-IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
-  IppMessage request = PrinterRequest(operation, uri);
-  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
-  return request;
-}
 
 }  // namespace
 
@@ -185,23 +133,13 @@ SpoolerAnswer SpoolerQueue::AskRawData(const std::string& uri, int depth, bool& 
 
 SpoolerAnswer SpoolerQueue::ReadPrinter(SpoolerPrinterFacts& facts) {
   IppMessage request = PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, uri_);
-  AskFor(request.get(), {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
-                         "printer-state-message"});
+  AskFor(request.get(), kPrinterFactNames);
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), "/", response);
       answer != SpoolerAnswer::kOk) {
     return answer;
   }
-  facts.state = static_cast<SpoolerPrinterState>(
-      NumberOf(response.get(), "printer-state", static_cast<int>(SpoolerPrinterState::kIdle)));
-  ipp_attribute_t* accepting =
-      ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
-  facts.reasons = KeywordsOf(response.get(), "printer-state-reasons");
-  ipp_attribute_t* message =
-      ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
-  const char* text = message != nullptr ? ippGetString(message, 0, nullptr) : nullptr;
-  facts.message = text != nullptr ? text : "";
+  facts = PrinterFactsOf(response.get());
   return SpoolerAnswer::kOk;
 }
 
@@ -278,7 +216,7 @@ SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
   if (!IsOurs(job_id, response.get())) return SpoolerAnswer::kNotFound;
   facts.state = static_cast<SpoolerJobState>(
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
-  facts.reasons = KeywordsOf(response.get(), "job-state-reasons");
+  facts.reasons = TextsOf(response.get(), "job-state-reasons");
   facts.impressions = NumberOf(response.get(), "job-impressions-completed", 0);
   if (facts.state == SpoolerJobState::kPending) facts.jobs_ahead = JobsAhead(job_id);
   return SpoolerAnswer::kOk;

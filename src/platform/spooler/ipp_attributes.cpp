@@ -1,0 +1,70 @@
+// IPP helpers both clients share: attributes read from answers, printer and job requests.
+#include "platform/spooler/ipp_attributes.h"
+
+#include <cups/cups.h>
+
+#include <string_view>
+
+namespace korvex {
+
+const std::vector<const char*> kPrinterFactNames = {
+    "printer-state", "printer-state-reasons", "printer-is-accepting-jobs", "printer-state-message"};
+
+int NumberOf(ipp_t* ipp, const char* name, int otherwise) {
+  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  return attribute != nullptr ? ippGetInteger(attribute, 0) : otherwise;
+}
+
+std::vector<std::string> StringsOf(ipp_t* ipp, const char* name) {
+  std::vector<std::string> values;
+  ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+  const int count = attribute != nullptr ? ippGetCount(attribute) : 0;
+  for (int i = 0; i < count; ++i) {
+    const char* value = ippGetString(attribute, i, nullptr);
+    if (value != nullptr) values.emplace_back(value);
+  }
+  return values;
+}
+
+std::vector<std::string> TextsOf(ipp_t* ipp, const char* name) {
+  std::vector<std::string> texts = StringsOf(ipp, name);
+  std::erase(texts, "none");
+  return texts;
+}
+
+std::string TextOf(ipp_t* ipp, const char* name) {
+  const std::vector<std::string> texts = TextsOf(ipp, name);
+  return texts.empty() ? std::string() : texts.front();
+}
+
+SpoolerPrinterFacts PrinterFactsOf(ipp_t* ipp) {
+  SpoolerPrinterFacts facts;
+  facts.state = static_cast<SpoolerPrinterState>(
+      NumberOf(ipp, "printer-state", static_cast<int>(SpoolerPrinterState::kIdle)));
+  ipp_attribute_t* accepting = ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+  facts.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
+  facts.reasons = TextsOf(ipp, "printer-state-reasons");
+  facts.message = TextOf(ipp, "printer-state-message");
+  return facts;
+}
+
+void AskFor(ipp_t* request, const std::vector<const char*>& names) {
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(names.size()), nullptr, names.data());
+}
+
+IppMessage PrinterRequest(ipp_op_t operation, const std::string& uri) {
+  IppMessage request(ippNewRequest(operation));
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  return request;
+}
+
+IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
+  IppMessage request = PrinterRequest(operation, uri);
+  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
+  return request;
+}
+
+}  // namespace korvex

@@ -1,0 +1,37 @@
+// IPP helpers both clients share: attributes read from answers, printer and job requests.
+#pragma once
+
+#include <cups/ipp.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/spooler/bounded_http.h"
+#include "platform/spooler/spooler_faults.h"
+
+namespace korvex {
+
+// The first integer or enum of an attribute; `otherwise` when it is missing.
+int NumberOf(ipp_t* ipp, const char* name, int otherwise);
+// Every string value of an attribute, in order.
+std::vector<std::string> StringsOf(ipp_t* ipp, const char* name);
+// Every string value of an attribute, "none" left out (state reasons,
+// media-ready and the like, where "none" means the list is empty).
+std::vector<std::string> TextsOf(ipp_t* ipp, const char* name);
+// The first of TextsOf; "" when there is none.
+std::string TextOf(ipp_t* ipp, const char* name);
+
+// The printer's state, reasons, message and whether it takes jobs, from an
+// answer to Get-Printer-Attributes.
+SpoolerPrinterFacts PrinterFactsOf(ipp_t* ipp);
+// The attributes the printer's state is read from (PrinterFactsOf).
+extern const std::vector<const char*> kPrinterFactNames;
+
+// Asks the answer to `request` to hold only the attributes `names`.
+void AskFor(ipp_t* request, const std::vector<const char*>& names);
+// A request `operation` to the printer or queue at `uri`, from this user.
+IppMessage PrinterRequest(ipp_op_t operation, const std::string& uri);
+// A request `operation` about the job `job_id` of the printer at `uri`.
+IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id);
+
+}  // namespace korvex
