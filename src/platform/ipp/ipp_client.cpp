@@ -134,7 +134,25 @@ SpoolerAnswer IppClient::CreateJob(std::string_view title, int& job_id) {
     return answer;
   }
   job_id = NumberOf(response.get(), "job-id", 0);
-  return job_id > 0 ? SpoolerAnswer::kOk : SpoolerAnswer::kOtherError;
+  if (job_id <= 0) return SpoolerAnswer::kOtherError;
+  return KeepJob(job_id, response.get());
+}
+
+SpoolerAnswer IppClient::KeepJob(int job_id, ipp_t* response) {
+  std::string uuid = TextOf(response, "job-uuid");
+  if (uuid.empty()) {
+    IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, address_.uri, job_id);
+    AskFor(request.get(), {"job-uuid"});
+    IppMessage job;
+    if (const SpoolerAnswer answer = Ask(std::move(request), job); answer != SpoolerAnswer::kOk) {
+      // Kept without a uuid: the job is ours all the same.
+      our_jobs_.Keep(job_id, {});
+      return answer;
+    }
+    uuid = TextOf(job.get(), "job-uuid");
+  }
+  our_jobs_.Keep(job_id, std::move(uuid));
+  return SpoolerAnswer::kOk;
 }
 
 SpoolerAnswer IppClient::SendDocument(int job_id, const SpoolDocument& document) {
@@ -164,18 +182,23 @@ SpoolerAnswer IppClient::PrintJob(std::string_view title, const SpoolDocument& d
     return answer == SpoolerAnswer::kOk ? SpoolerAnswer::kConnectionLost : answer;
   }
   job_id = NumberOf(response.get(), "job-id", 0);
-  return job_id > 0 ? SpoolerAnswer::kOk : SpoolerAnswer::kOtherError;
+  if (job_id <= 0) return SpoolerAnswer::kOtherError;
+  // The printer has the document: a uuid it does not tell leaves the job
+  // ours without one, and the watch finds out how the printer is.
+  KeepJob(job_id, response.get());
+  return SpoolerAnswer::kOk;
 }
 
 SpoolerAnswer IppClient::ReadJob(int job_id, SpoolerJobFacts& facts) {
   IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, address_.uri, job_id);
   AskFor(request.get(), {"job-state", "job-state-reasons", "job-impressions-completed",
-                         "number-of-intervening-jobs"});
+                         "number-of-intervening-jobs", "job-uuid"});
   IppMessage response;
   if (const SpoolerAnswer answer = Ask(std::move(request), response);
       answer != SpoolerAnswer::kOk) {
     return answer;
   }
+  if (!our_jobs_.Has(job_id, response.get())) return SpoolerAnswer::kNotFound;
   facts.state = static_cast<SpoolerJobState>(
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
   facts.reasons = TextsOf(response.get(), "job-state-reasons");
@@ -184,10 +207,23 @@ SpoolerAnswer IppClient::ReadJob(int job_id, SpoolerJobFacts& facts) {
   return SpoolerAnswer::kOk;
 }
 
-void IppClient::CancelJob(int job_id) noexcept {
-  if (job_id <= 0) return;
+SpoolerAnswer IppClient::CancelJob(int job_id) noexcept {
+  if (job_id <= 0) return SpoolerAnswer::kOk;
   const BoundedHttp::Quiet quiet(http_);
-  http_.Request(JobRequest(IPP_OP_CANCEL_JOB, address_.uri, job_id), address_.resource);
+  IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, address_.uri, job_id);
+  AskFor(request.get(), {"job-uuid", "job-state"});
+  IppMessage job;
+  const SpoolerAnswer looked = Ask(std::move(request), job);
+  if (looked == SpoolerAnswer::kNotFound) return SpoolerAnswer::kOk;
+  if (looked != SpoolerAnswer::kOk) return looked;
+  if (!our_jobs_.Has(job_id, job.get())) return SpoolerAnswer::kOk;
+  IppMessage response;
+  const SpoolerAnswer answer = Ask(JobRequest(IPP_OP_CANCEL_JOB, address_.uri, job_id), response);
+  // A job that has ended can no longer be cancelled: it will not print.
+  if (answer == SpoolerAnswer::kNotFound || answer == SpoolerAnswer::kOtherError) {
+    return SpoolerAnswer::kOk;
+  }
+  return answer;
 }
 
 SpoolerAnswer IppClient::HoldJob(int job_id) {

@@ -11,6 +11,7 @@
 #include "platform/password_asker.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/bounded_http.h"
+#include "platform/spooler/ipp_attributes.h"
 #include "platform/spooler/spooler_faults.h"
 
 namespace korvex {
@@ -67,15 +68,17 @@ class IppClient {
 
   SpoolerAnswer Describe(IppPrinterDescription& description);
   SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts);
-  // Create-Job: a job named `title`; its id goes to `job_id`.
+  // Create-Job: a job named `title`; its id goes to `job_id`. The job is
+  // kept as ours, with its uuid: only our jobs are read or cancelled.
   SpoolerAnswer CreateJob(std::string_view title, int& job_id);
   // Send-Document: the whole document as the job's last.
   SpoolerAnswer SendDocument(int job_id, const SpoolDocument& document);
   // Print-Job: the job and its document in one request.
   SpoolerAnswer PrintJob(std::string_view title, const SpoolDocument& document, int& job_id);
   SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts);
-  // Cancel-Job, without a report (the job may have ended already).
-  void CancelJob(int job_id) noexcept;
+  // Cancel-Job of our job: kOk when it is cancelled, has ended already or
+  // is no longer ours; otherwise why the request failed.
+  SpoolerAnswer CancelJob(int job_id) noexcept;
   // Hold-Job and Release-Job, where the printer has them.
   SpoolerAnswer HoldJob(int job_id);
   SpoolerAnswer ReleaseJob(int job_id);
@@ -86,8 +89,13 @@ class IppClient {
   SpoolerAnswer Ask(IppMessage request, IppMessage& response,
                     SpoolerAnswer otherwise = SpoolerAnswer::kConnectionLost);
 
+  // Keeps the job `job_id` just created as ours, with the uuid `response`
+  // tells, else the one the printer tells when asked.
+  SpoolerAnswer KeepJob(int job_id, ipp_t* response);
+
   IppAddress address_;
   BoundedHttp http_;
+  OurJobs our_jobs_;
 };
 
 }  // namespace korvex

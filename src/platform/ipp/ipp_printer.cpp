@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/error_numbers.h"
+#include "platform/text.h"
 
 namespace korvex {
 namespace {
@@ -82,6 +83,8 @@ std::string_view FormatName(IppFormat format) {
 IppPrinter::IppPrinter(IppAddress address, std::chrono::milliseconds timeout,
                        DocumentMaker make_document, Clock& clock, PasswordAsker* login)
     : client_(std::move(address), timeout, clock, login),
+      timeout_(timeout),
+      clock_(clock),
       watch_(link_, clock),
       make_document_(std::move(make_document)) {}
 
@@ -210,7 +213,7 @@ void IppPrinter::Finished() {
 }
 
 bool IppPrinter::Abort() noexcept {
-  if (job_id_ != 0) client_.CancelJob(job_id_);
+  if (job_id_ != 0) CancelGivenUp(job_id_);
   job_id_ = 0;
   Discard();
   watch_.Stop();
@@ -218,16 +221,22 @@ bool IppPrinter::Abort() noexcept {
 }
 
 void IppPrinter::Close() noexcept {
-  if (job_id_ != 0) client_.CancelJob(job_id_);
+  if (job_id_ != 0) CancelGivenUp(job_id_);
   job_id_ = 0;
   Discard();
   client_.Disconnect();
 }
 
 void IppPrinter::Discard() noexcept {
-  if (orphan_ != 0) client_.CancelJob(orphan_);
+  if (orphan_ != 0) CancelGivenUp(orphan_);
   orphan_ = 0;
   document_.reset();
+}
+
+void IppPrinter::CancelGivenUp(int job_id) noexcept {
+  if (korvex::CancelGivenUp(link_, job_id, clock_, timeout_)) return;
+  closing_notes_.push_back("job " + Quoted(std::to_string(job_id)) +
+                           " could not be cancelled; it may still print");
 }
 
 void IppPrinter::FailAnswer(SpoolerAnswer answer) {

@@ -55,7 +55,9 @@ std::string_view FormatName(IppFormat format);
 //   retry goes on waiting (or sends the document again when the job was
 //   lost);
 // - when closed before it has printed (a screen that ends the run), is
-//   cancelled.
+//   cancelled; a printer that cannot be reached is tried again until the
+//   timeout has passed, and a job that could not be cancelled is named in
+//   ClosingNotes.
 class IppPrinter : public PrinterDevice {
  public:
   using DocumentMaker =
@@ -82,6 +84,7 @@ class IppPrinter : public PrinterDevice {
   void ResumeJob() override { watch_.Resume(job_id_); }
   // "sent as PDF to ipp://host/ipp/print as job 12", for the run's summary.
   std::string ReleasedTo() const override { return released_to_; }
+  std::vector<std::string> ClosingNotes() const override { return closing_notes_; }
 
   // The format of the job in hand or the last one.
   IppFormat format() const { return choice_.format; }
@@ -101,7 +104,7 @@ class IppPrinter : public PrinterDevice {
       return client_.ReadPrinter(facts);
     }
     void Disconnect() noexcept override { client_.Disconnect(); }
-    void CancelJob(int job_id) noexcept override { client_.CancelJob(job_id); }
+    SpoolerAnswer CancelJob(int job_id) noexcept override { return client_.CancelJob(job_id); }
     SpoolerAnswer HoldJob(int job_id) override { return client_.HoldJob(job_id); }
     SpoolerAnswer ReleaseJob(int job_id) override { return client_.ReleaseJob(job_id); }
     int LookFailure() const override;
@@ -114,9 +117,14 @@ class IppPrinter : public PrinterDevice {
   void Send();
   void Finished();
   void Discard() noexcept;
+  // Cancels our job `job_id` that is being given up (CancelGivenUp); a job
+  // left uncancelled gets a closing note.
+  void CancelGivenUp(int job_id) noexcept;
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   IppClient client_;
+  std::chrono::milliseconds timeout_;
+  Clock& clock_;
   ClientLink link_{client_};
   JobWatch watch_;
   DocumentMaker make_document_;
@@ -130,6 +138,7 @@ class IppPrinter : public PrinterDevice {
   int pages_ = 0;  // form feeds in the job's document: its pages
   int orphan_ = 0;
   std::string released_to_;
+  std::vector<std::string> closing_notes_;
 };
 
 // The document maker of the program: PDF or raster in `pdf`'s font on the

@@ -67,4 +67,11 @@ IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id) {
   return request;
 }
 
+bool OurJobs::Has(int job_id, ipp_t* answer) const {
+  const auto kept = uuids_.find(job_id);
+  if (kept == uuids_.end()) return false;
+  const std::string uuid = TextOf(answer, "job-uuid");
+  return uuid.empty() || kept->second.empty() || uuid == kept->second;
+}
+
 }  // namespace korvex

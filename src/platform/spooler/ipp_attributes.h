@@ -3,6 +3,7 @@
 
 #include <cups/ipp.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,20 @@ void AskFor(ipp_t* request, const std::vector<const char*>& names);
 IppMessage PrinterRequest(ipp_op_t operation, const std::string& uri);
 // A request `operation` about the job `job_id` of the printer at `uri`.
 IppMessage JobRequest(ipp_op_t operation, const std::string& uri, int job_id);
+
+// The jobs created here, each with its job-uuid: a job number the printer
+// gives again after a restart names another's job, which is not ours to
+// watch or cancel.
+class OurJobs {
+ public:
+  // Keeps `job_id` as ours; an empty `uuid` is one the printer did not tell.
+  void Keep(int job_id, std::string uuid) { uuids_[job_id] = std::move(uuid); }
+  // Whether the job `job_id` an answer describes is ours: created here,
+  // and with our uuid where both are known.
+  bool Has(int job_id, ipp_t* answer) const;
+
+ private:
+  std::map<int, std::string> uuids_;
+};
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/error_numbers.h"
+#include "platform/os/signals.h"
 
 namespace korvex {
 
@@ -107,6 +108,22 @@ WatchEnd JobWatch::Watch(int job_id) {
     }
     state_ = StateOf(job);
     WaitUntil(clock_, {}, clock_.Now() + std::chrono::nanoseconds(kInterval));
+  }
+}
+
+bool CancelGivenUp(JobLink& link, int job_id, Clock& clock,
+                   std::chrono::milliseconds timeout) noexcept {
+  const Clock::Time deadline = clock.Now() + std::chrono::nanoseconds(timeout);
+  for (;;) {
+    const SpoolerAnswer answer = link.CancelJob(job_id);
+    if (answer == SpoolerAnswer::kOk) return true;
+    link.Disconnect();
+    const bool may_come_back =
+        (answer == SpoolerAnswer::kUnreachable || answer == SpoolerAnswer::kConnectionLost) &&
+        link.LookFailure() != kDeviceTimeout;
+    if (!may_come_back || TerminationPending() || clock.Now() >= deadline) return false;
+    const Clock::Time next = clock.Now() + std::chrono::nanoseconds(JobWatch::kInterval);
+    WaitUntilQuietly(clock, {}, std::min(next, deadline));
   }
 }
 

@@ -23,8 +23,9 @@ class JobLink {
   virtual SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts) = 0;
   // Drops the connection; the next request connects again.
   virtual void Disconnect() noexcept = 0;
-  // Cancel-Job, without a report.
-  virtual void CancelJob(int job_id) noexcept = 0;
+  // Cancel-Job of our job: kOk when it is cancelled, ended already or no
+  // longer ours; otherwise why the request failed.
+  virtual SpoolerAnswer CancelJob(int job_id) noexcept = 0;
   // Hold-Job and Release-Job.
   virtual SpoolerAnswer HoldJob(int job_id) = 0;
   virtual SpoolerAnswer ReleaseJob(int job_id) = 0;
@@ -32,6 +33,14 @@ class JobLink {
   // dropped already): a device fault unless the link knows better.
   virtual int LookFailure() const = 0;
 };
+
+// Cancels our job `job_id` that is being given up (the run ends or the
+// user aborted). A link that refused the connection or dropped it may be
+// coming back (a restart): it is asked again every JobWatch::kInterval
+// until `timeout` has passed or a termination signal came; one that did
+// not answer has had its time. False when the job could not be cancelled.
+bool CancelGivenUp(JobLink& link, int job_id, Clock& clock,
+                   std::chrono::milliseconds timeout) noexcept;
 
 // How a watch ended.
 struct WatchEnd {

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "platform/error_numbers.h"
-#include "platform/os/signals.h"
 #include "platform/pdf/pdf_printer.h"
 #include "platform/text.h"
 
@@ -184,20 +183,7 @@ void SpoolerPrinter::Discard() noexcept {
 }
 
 void SpoolerPrinter::CancelGivenUp(int job_id) noexcept {
-  const Clock::Time deadline = clock_.Now() + std::chrono::nanoseconds(timeout_);
-  for (;;) {
-    const SpoolerAnswer answer = queue_.CancelJob(job_id);
-    if (answer == SpoolerAnswer::kOk) return;
-    queue_.Disconnect();
-    // A spooler that refused the connection or dropped it may be coming
-    // back (a restart); one that did not answer has had its time.
-    const bool may_come_back =
-        (answer == SpoolerAnswer::kUnreachable || answer == SpoolerAnswer::kConnectionLost) &&
-        !queue_.timed_out();
-    if (!may_come_back || TerminationPending() || clock_.Now() >= deadline) break;
-    const Clock::Time next = clock_.Now() + std::chrono::nanoseconds(kWatchInterval);
-    WaitUntilQuietly(clock_, {}, std::min(next, deadline));
-  }
+  if (korvex::CancelGivenUp(link_, job_id, clock_, timeout_)) return;
   closing_notes_.push_back("job " +
                            Quoted(SpoolerJobRecord{title_, queue_.name(), job_id}.JobName()) +
                            " could not be cancelled; it may still print");

@@ -122,7 +122,7 @@ class SpoolerPrinter : public PrinterDevice {
       return queue_.ReadPrinter(facts);
     }
     void Disconnect() noexcept override { queue_.Disconnect(); }
-    void CancelJob(int job_id) noexcept override { queue_.CancelJob(job_id); }
+    SpoolerAnswer CancelJob(int job_id) noexcept override { return queue_.CancelJob(job_id); }
     SpoolerAnswer HoldJob(int job_id) override { return queue_.HoldJob(job_id); }
     SpoolerAnswer ReleaseJob(int job_id) override { return queue_.ReleaseJob(job_id); }
     int LookFailure() const override;
@@ -135,9 +135,8 @@ class SpoolerPrinter : public PrinterDevice {
   void Send();
   void Finished();
   void Discard() noexcept;
-  // Cancels our job `job_id` that is being given up, trying again while
-  // the spooler cannot be reached until the timeout has passed (or a
-  // termination signal came); a job left uncancelled gets a closing note.
+  // Cancels our job `job_id` that is being given up (CancelGivenUp); a job
+  // left uncancelled gets a closing note.
   void CancelGivenUp(int job_id) noexcept;
   [[noreturn]] void Fail(int number);
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);

@@ -181,15 +181,8 @@ SpoolerAnswer SpoolerQueue::CreateJob(std::string_view title, const JobOptions& 
     }
     uuid = TextOf(job.get(), "job-uuid");
   }
-  our_jobs_[job_id] = uuid;
+  our_jobs_.Keep(job_id, std::move(uuid));
   return SpoolerAnswer::kOk;
-}
-
-bool SpoolerQueue::IsOurs(int job_id, ipp_t* response) const {
-  const auto kept = our_jobs_.find(job_id);
-  if (kept == our_jobs_.end()) return false;
-  const std::string uuid = TextOf(response, "job-uuid");
-  return uuid.empty() || kept->second.empty() || uuid == kept->second;
 }
 
 SpoolerAnswer SpoolerQueue::SendDocument(int job_id, const SpoolDocument& document) {
@@ -213,7 +206,7 @@ SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
       answer != SpoolerAnswer::kOk) {
     return answer;
   }
-  if (!IsOurs(job_id, response.get())) return SpoolerAnswer::kNotFound;
+  if (!our_jobs_.Has(job_id, response.get())) return SpoolerAnswer::kNotFound;
   facts.state = static_cast<SpoolerJobState>(
       NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
   facts.reasons = TextsOf(response.get(), "job-state-reasons");
@@ -257,7 +250,7 @@ SpoolerAnswer SpoolerQueue::CancelJob(int job_id) noexcept {
   const SpoolerAnswer looked = Ask(std::move(request), "/jobs/", job);
   if (looked == SpoolerAnswer::kNotFound) return SpoolerAnswer::kOk;
   if (looked != SpoolerAnswer::kOk) return looked;
-  if (!IsOurs(job_id, job.get())) return SpoolerAnswer::kOk;
+  if (!our_jobs_.Has(job_id, job.get())) return SpoolerAnswer::kOk;
   IppMessage response;
   const SpoolerAnswer answer = Ask(JobRequest(IPP_OP_CANCEL_JOB, uri_, job_id), "/jobs/", response);
   // A job that has ended can no longer be cancelled: it will not print.

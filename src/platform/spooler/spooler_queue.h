@@ -2,7 +2,6 @@
 #pragma once
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "platform/password_asker.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/spooler/bounded_http.h"
+#include "platform/spooler/ipp_attributes.h"
 #include "platform/spooler/spooler_faults.h"
 #include "platform/spooler/spooler_formats.h"
 #include "platform/spooler/spooler_options.h"
@@ -78,10 +78,6 @@ class SpoolerQueue {
   int JobsAhead(int job_id);
   // Finds the destination and the options lpoptions gives it.
   SpoolerAnswer FindDestination();
-  // Whether the job `job_id` in `response` is the one we created: its uuid
-  // is the one kept at Create-Job (a spooler that tells no uuid is taken
-  // at its word).
-  bool IsOurs(int job_id, ipp_t* response) const;
   // Asks the queue at `uri` whether it takes raw print data (`raw`);
   // `depth` bounds the classes within classes that are followed. The
   // queue's default paper goes to `media` when it is given. Fails only
@@ -98,8 +94,8 @@ class SpoolerQueue {
   std::string uri_;
   std::string media_;
   bool raw_ = false;
-  JobOptions destination_options_;       // the destination's options, lpoptions included
-  std::map<int, std::string> our_jobs_;  // job-uuid by job-id, of the jobs created here
+  JobOptions destination_options_;  // the destination's options, lpoptions included
+  OurJobs our_jobs_;
 };
 
 }  // namespace korvex

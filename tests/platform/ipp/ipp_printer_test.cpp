@@ -280,6 +280,30 @@ TEST_F(IppPrinterTest, AbortCancelsTheJobOnThePrinter) {
   pdf_printer_->WaitForKeptDocuments(pdf_before_ + 1);
 }
 
+// A job given up while its printer is gone cannot be cancelled: the run's
+// closing notes say it may still print.
+TEST_F(IppPrinterTest, AJobThatCannotBeCancelledAtTheEndIsNamedInTheClosingNotes) {
+  auto gone = std::make_unique<PrivateIppPrinter>(*dns_sd_, *folder_ / "gone", "KorvexGone",
+                                                  std::vector<std::string>{"application/pdf"});
+  ASSERT_TRUE(gone->started());
+  gone->SetPrinter("hang");
+  auto printer = MakePrinter(gone->uri(), 1s);
+  WriteDocument(*printer);
+  int job_id = 0;
+  printer->SetWaitHook([&] {
+    if (job_id != 0) return;
+    job_id = printer->job_id();
+    gone.reset();
+  });
+  EXPECT_NE(FailureOf([&] { printer->Release(); }), 0);
+  ASSERT_GT(job_id, 0);
+  EXPECT_TRUE(printer->ClosingNotes().empty());
+  printer->Close();
+  EXPECT_EQ(printer->ClosingNotes(),
+            std::vector<std::string>{"job \"" + std::to_string(job_id) +
+                                     "\" could not be cancelled; it may still print"});
+}
+
 TEST_F(IppPrinterTest, ATerminationSignalEndsAWaitOnASilentPrinterAtOnce) {
   InstallSignalHandlers();
   testing::SilentListener silent;

@@ -52,7 +52,11 @@ class ScriptedLink : public JobLink {
     return SpoolerAnswer::kOk;
   }
   void Disconnect() noexcept override { ++disconnects; }
-  void CancelJob(int job_id) noexcept override { cancelled.push_back(job_id); }
+  SpoolerAnswer CancelJob(int job_id) noexcept override {
+    cancelled.push_back(job_id);
+    if (cancel_answers.empty()) return SpoolerAnswer::kOk;
+    return cancel_answers[std::min(cancelled.size(), cancel_answers.size()) - 1];
+  }
   SpoolerAnswer HoldJob(int job_id) override {
     held.push_back(job_id);
     return hold_answer;
@@ -68,6 +72,8 @@ class ScriptedLink : public JobLink {
   std::vector<int> held;
   std::vector<int> released;
   SpoolerAnswer hold_answer = SpoolerAnswer::kOk;
+  // The answers to Cancel-Job in turn, the last one repeated; none: kOk.
+  std::vector<SpoolerAnswer> cancel_answers;
   int disconnects = 0;
   int look_failure = kDeviceFault;
 
@@ -303,6 +309,40 @@ TEST(JobWatchTest, APauseHoldsAWaitingJobAndIsRefusedOncePrinting) {
     EXPECT_EQ(pauses, std::vector<JobPause>{c.pause});
     EXPECT_EQ(link.released.size(), c.pause == JobPause::kHeld ? 1u : 0u);
     EXPECT_EQ(link.held.size(), c.look.job.state == JobState::kPending ? 1u : 0u);
+  }
+}
+
+// A job given up is cancelled; a printer that refused the connection or
+// dropped it is asked again each interval until the timeout, one that did
+// not answer or refused the cancel is not.
+TEST(JobWatchTest, AJobGivenUpIsCancelledAgainOnlyWhileThePrinterMayComeBack) {
+  struct Case {
+    std::string name;
+    std::vector<SpoolerAnswer> answers;
+    int look_failure;
+    bool cancelled;
+    std::size_t tries;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled at once", {SpoolerAnswer::kOk}, kDeviceFault, true, 1},
+      {"back after a restart",
+       {SpoolerAnswer::kUnreachable, SpoolerAnswer::kConnectionLost, SpoolerAnswer::kOk},
+       kDeviceFault,
+       true,
+       3},
+      // Tried at 0, 250, 500, 750 and 1000 ms: then the second has passed.
+      {"never back", {SpoolerAnswer::kUnreachable}, kDeviceFault, false, 5},
+      {"silent", {SpoolerAnswer::kConnectionLost}, kDeviceTimeout, false, 1},
+      {"refused", {SpoolerAnswer::kLoginRefused}, kDeviceFault, false, 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    FakeClock clock;
+    ScriptedLink link({JobIs(JobState::kProcessing)});
+    link.cancel_answers = test.answers;
+    link.look_failure = test.look_failure;
+    EXPECT_EQ(CancelGivenUp(link, 9, clock, std::chrono::seconds(1)), test.cancelled);
+    EXPECT_EQ(link.cancelled, std::vector<int>(test.tries, 9));
   }
 }
 
