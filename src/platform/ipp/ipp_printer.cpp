@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "platform/error_numbers.h"
-#include "platform/text.h"
 
 namespace korvex {
 namespace {
@@ -82,19 +81,11 @@ std::string_view FormatName(IppFormat format) {
 
 IppPrinter::IppPrinter(IppAddress address, std::chrono::milliseconds timeout,
                        DocumentMaker make_document, Clock& clock, PasswordAsker* login)
-    : client_(std::move(address), timeout, clock, login),
-      timeout_(timeout),
-      clock_(clock),
-      watch_(link_, clock),
+    : HandedJobPrinter(link_, timeout, clock),
+      client_(std::move(address), timeout, clock, login),
       make_document_(std::move(make_document)) {}
 
 IppPrinter::~IppPrinter() { Close(); }
-
-void IppPrinter::Write(std::string_view bytes) {
-  if (!document_) Open();
-  document_->Add(bytes);
-  pages_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), kFormFeed[0]));
-}
 
 std::string IppPrinter::LeaveJob() noexcept {
   if (job_id_ == 0) return {};
@@ -107,12 +98,6 @@ std::string IppPrinter::LeaveJob() noexcept {
     job_id_ = 0;
     return {};
   }
-}
-
-std::optional<HandedJob> IppPrinter::HandedJobState() const {
-  std::optional<HandedJob> state = watch_.state();
-  if (state && pages_ > 0) state->pages = pages_;
-  return state;
 }
 
 // The job's first step: the printer must answer and be able to print
@@ -135,34 +120,6 @@ void IppPrinter::Open() {
   create_job_ = description.create_job;
   document_ = make_document_(choice_);
   pages_ = 0;
-}
-
-// Sends the job when it has not gone yet and watches it until it has
-// printed. A fault is raised with the job kept, so a retry goes on
-// watching it; a job the printer lost or ended unprinted is sent again.
-void IppPrinter::Release() {
-  if (!document_ && job_id_ == 0) return;  // nothing was printed
-  for (;;) {
-    if (job_id_ == 0) Send();
-    const WatchEnd end = watch_.Watch(job_id_);
-    switch (end.kind) {
-      case WatchEnd::Kind::kPrinted:
-        return Finished();
-      case WatchEnd::Kind::kStopped:
-        return;
-      case WatchEnd::Kind::kVanished:
-        // The printer no longer knows the job (it was restarted): the job
-        // is sent again whole.
-        job_id_ = 0;
-        continue;
-      case WatchEnd::Kind::kLost:
-        orphan_ = job_id_;
-        job_id_ = 0;
-        RaiseError(end.failure, end.detail);
-      case WatchEnd::Kind::kFailed:
-        RaiseError(end.failure, end.detail);
-    }
-  }
 }
 
 int IppPrinter::ClientLink::LookFailure() const {
@@ -208,35 +165,6 @@ void IppPrinter::Send() {
 void IppPrinter::Finished() {
   released_to_ = "sent as " + std::string(FormatName(choice_.format)) + " to " +
                  client_.address().uri + " as job " + std::to_string(job_id_);
-  job_id_ = 0;
-  document_.reset();
-}
-
-bool IppPrinter::Abort() noexcept {
-  if (job_id_ != 0) CancelGivenUp(job_id_);
-  job_id_ = 0;
-  Discard();
-  watch_.Stop();
-  return false;
-}
-
-void IppPrinter::Close() noexcept {
-  if (job_id_ != 0) CancelGivenUp(job_id_);
-  job_id_ = 0;
-  Discard();
-  client_.Disconnect();
-}
-
-void IppPrinter::Discard() noexcept {
-  if (orphan_ != 0) CancelGivenUp(orphan_);
-  orphan_ = 0;
-  document_.reset();
-}
-
-void IppPrinter::CancelGivenUp(int job_id) noexcept {
-  if (korvex::CancelGivenUp(link_, job_id, clock_, timeout_)) return;
-  closing_notes_.push_back("job " + Quoted(std::to_string(job_id)) +
-                           " could not be cancelled; it may still print");
 }
 
 void IppPrinter::FailAnswer(SpoolerAnswer answer) {

@@ -17,6 +17,7 @@
 #include "platform/pdf/raster_document.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
+#include "platform/spooler/handed_job_printer.h"
 #include "platform/spooler/job_watch.h"
 
 namespace korvex {
@@ -58,11 +59,10 @@ std::string_view FormatName(IppFormat format);
 //   cancelled; a printer that cannot be reached is tried again until the
 //   timeout has passed, and a job that could not be cancelled is named in
 //   ClosingNotes.
-class IppPrinter : public PrinterDevice {
+class IppPrinter : public HandedJobPrinter {
  public:
   using DocumentMaker =
       std::function<std::unique_ptr<SpoolDocument>(const IppDocumentChoice& choice)>;
-  using WaitHook = std::function<void()>;
 
   // A printer that wants a login gets the password `login` asks for.
   IppPrinter(IppAddress address, std::chrono::milliseconds timeout, DocumentMaker make_document,
@@ -71,26 +71,12 @@ class IppPrinter : public PrinterDevice {
   IppPrinter(const IppPrinter&) = delete;
   IppPrinter& operator=(const IppPrinter&) = delete;
 
-  void Write(std::string_view bytes) override;
-  void Release() override;
-  void Close() noexcept override;
-  bool Abort() noexcept override;
-  void NameJob(std::string_view title) override { title_ = title; }
-  void TitleDocument(std::string_view title) override { document_title_ = title; }
-  void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
-  std::optional<HandedJob> HandedJobState() const override;
   std::string LeaveJob() noexcept override;
-  JobPause HoldJob() override { return watch_.Hold(job_id_); }
-  void ResumeJob() override { watch_.Resume(job_id_); }
   // "sent as PDF to ipp://host/ipp/print as job 12", for the run's summary.
   std::string ReleasedTo() const override { return released_to_; }
-  std::vector<std::string> ClosingNotes() const override { return closing_notes_; }
 
   // The format of the job in hand or the last one.
   IppFormat format() const { return choice_.format; }
-  int job_id() const { return job_id_; }
-
-  static constexpr std::chrono::milliseconds kWatchInterval = JobWatch::kInterval;
 
  private:
   // The printer as the job's watch sees it.
@@ -113,32 +99,19 @@ class IppPrinter : public PrinterDevice {
     IppClient& client_;
   };
 
-  void Open();
-  void Send();
-  void Finished();
-  void Discard() noexcept;
-  // Cancels our job `job_id` that is being given up (CancelGivenUp); a job
-  // left uncancelled gets a closing note.
-  void CancelGivenUp(int job_id) noexcept;
+  void Open() override;
+  void Send() override;
+  void Finished() override;
+  std::string JobName(int job_id) const override { return std::to_string(job_id); }
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   IppClient client_;
-  std::chrono::milliseconds timeout_;
-  Clock& clock_;
   ClientLink link_{client_};
-  JobWatch watch_;
   DocumentMaker make_document_;
-  std::string title_ = "KORVEX";
-  std::string document_title_;
 
   IppDocumentChoice choice_;
   bool create_job_ = true;
-  std::unique_ptr<SpoolDocument> document_;
-  int job_id_ = 0;
-  int pages_ = 0;  // form feeds in the job's document: its pages
-  int orphan_ = 0;
   std::string released_to_;
-  std::vector<std::string> closing_notes_;
 };
 
 // The document maker of the program: PDF or raster in `pdf`'s font on the

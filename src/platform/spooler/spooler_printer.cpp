@@ -15,21 +15,13 @@ namespace {}  // namespace
 SpoolerPrinter::SpoolerPrinter(std::string queue, std::chrono::milliseconds timeout,
                                std::optional<SpoolFormat> format, DocumentMaker make_document,
                                Clock& clock, JobOptions options, PasswordAsker* login)
-    : queue_(std::move(queue), timeout, clock, login),
-      timeout_(timeout),
-      clock_(clock),
-      watch_(link_, clock),
+    : HandedJobPrinter(link_, timeout, clock),
+      queue_(std::move(queue), timeout, clock, login),
       format_(format),
       make_document_(std::move(make_document)),
       options_(std::move(options)) {}
 
 SpoolerPrinter::~SpoolerPrinter() { Close(); }
-
-void SpoolerPrinter::Write(std::string_view bytes) {
-  if (!document_) Open();
-  document_->Add(bytes);
-  pages_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), kFormFeed[0]));
-}
 
 std::string SpoolerPrinter::LeaveJob() noexcept {
   if (job_id_ == 0) return {};
@@ -42,12 +34,6 @@ std::string SpoolerPrinter::LeaveJob() noexcept {
     job_id_ = 0;
     return {};
   }
-}
-
-std::optional<HandedJob> SpoolerPrinter::HandedJobState() const {
-  std::optional<HandedJob> state = watch_.state();
-  if (state && pages_ > 0) state->pages = pages_;
-  return state;
 }
 
 // The job's first step: the queue must be there and able to print before
@@ -73,34 +59,6 @@ void SpoolerPrinter::Open() {
   const SpoolFormat format = format_.value_or(queue_.raw() ? SpoolFormat::kRaw : SpoolFormat::kPdf);
   document_ = make_document_(format, queue_, document_title_);
   pages_ = 0;
-}
-
-// Sends the job when it has not gone yet and watches it until it has
-// printed. A fault is raised with the job kept, so a retry goes on
-// watching it; a job the spooler lost or ended unprinted is sent again.
-void SpoolerPrinter::Release() {
-  if (!document_ && job_id_ == 0) return;  // nothing was printed
-  for (;;) {
-    if (job_id_ == 0) Send();
-    const WatchEnd end = watch_.Watch(job_id_);
-    switch (end.kind) {
-      case WatchEnd::Kind::kPrinted:
-        return Finished();
-      case WatchEnd::Kind::kStopped:
-        return;
-      case WatchEnd::Kind::kVanished:
-        // The spooler no longer knows the job (it came back without it
-        // after the connection broke): it is sent again whole.
-        job_id_ = 0;
-        continue;
-      case WatchEnd::Kind::kLost:
-        orphan_ = job_id_;
-        job_id_ = 0;
-        RaiseError(end.failure, end.detail);
-      case WatchEnd::Kind::kFailed:
-        RaiseError(end.failure, end.detail);
-    }
-  }
 }
 
 int SpoolerPrinter::QueueLink::LookFailure() const {
@@ -149,44 +107,16 @@ void SpoolerPrinter::Send() {
   FailAnswer(answer);
 }
 
-void SpoolerPrinter::Finished() {
-  printed_.push_back({title_, queue_.name(), job_id_});
-  job_id_ = 0;
-  document_.reset();
-}
+void SpoolerPrinter::Finished() { printed_.push_back({title_, queue_.name(), job_id_}); }
 
-bool SpoolerPrinter::Abort() noexcept {
-  if (job_id_ != 0) CancelGivenUp(job_id_);
-  job_id_ = 0;
-  Discard();
-  watch_.Stop();
-  return false;
+std::string SpoolerPrinter::JobName(int job_id) const {
+  return SpoolerJobRecord{title_, queue_.name(), job_id}.JobName();
 }
 
 std::string SpoolerPrinter::ReleasedTo() const {
   if (printed_.empty()) return {};
   return "sent to " + Quoted(printed_.back().queue) + " as job " +
          Quoted(printed_.back().JobName());
-}
-
-void SpoolerPrinter::Close() noexcept {
-  if (job_id_ != 0) CancelGivenUp(job_id_);
-  job_id_ = 0;
-  Discard();
-  queue_.Disconnect();
-}
-
-void SpoolerPrinter::Discard() noexcept {
-  if (orphan_ != 0) CancelGivenUp(orphan_);
-  orphan_ = 0;
-  document_.reset();
-}
-
-void SpoolerPrinter::CancelGivenUp(int job_id) noexcept {
-  if (korvex::CancelGivenUp(link_, job_id, clock_, timeout_)) return;
-  closing_notes_.push_back("job " +
-                           Quoted(SpoolerJobRecord{title_, queue_.name(), job_id}.JobName()) +
-                           " could not be cancelled; it may still print");
 }
 
 void SpoolerPrinter::Fail(int number) { RaiseError(number); }

@@ -15,6 +15,7 @@
 #include "platform/pdf/pdf_printer.h"
 #include "platform/pdf/spool_document.h"
 #include "platform/printer.h"
+#include "platform/spooler/handed_job_printer.h"
 #include "platform/spooler/job_watch.h"
 #include "platform/spooler/spooler_options.h"
 #include "platform/spooler/spooler_queue.h"
@@ -65,14 +66,11 @@ struct SpoolerJobRecord {
 //   cancelled; a spooler that cannot be reached is tried again until the
 //   timeout has passed, and a job that could not be cancelled is named in
 //   ClosingNotes.
-class SpoolerPrinter : public PrinterDevice {
+class SpoolerPrinter : public HandedJobPrinter {
  public:
   // Makes a job's document in `format` for `queue`, titled `title`.
   using DocumentMaker = std::function<std::unique_ptr<SpoolDocument>(
       SpoolFormat format, const SpoolerQueue& queue, const std::string& title)>;
-  // Asked about four times a second while the job is watched; it may call
-  // Abort() (the manual's A key) or take its time (the P key's pause).
-  using WaitHook = std::function<void()>;
 
   // The watch's waits run on `clock`.
   // A spooler that wants a login gets the password `login` asks for.
@@ -83,32 +81,11 @@ class SpoolerPrinter : public PrinterDevice {
   SpoolerPrinter(const SpoolerPrinter&) = delete;
   SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
 
-  void Write(std::string_view bytes) override;
-  void Release() override;
-  void Close() noexcept override;
-
-  // The user aborted the job: before release nothing is sent; once sent,
-  // the job is cancelled and the watch ends. May be called from the wait
-  // hook.
-  bool Abort() noexcept override;
-  // Names the next job ("KORVEX manual").
-  void NameJob(std::string_view title) override { title_ = title; }
-  void TitleDocument(std::string_view title) override { document_title_ = title; }
-  void SetWaitHook(WaitHook hook) override { watch_.SetWaitHook(std::move(hook)); }
-  std::optional<HandedJob> HandedJobState() const override;
   std::string LeaveJob() noexcept override;
-  JobPause HoldJob() override { return watch_.Hold(job_id_); }
-  void ResumeJob() override { watch_.Resume(job_id_); }
   // "sent to office as job office-12", for the run's summary.
   std::string ReleasedTo() const override;
-  std::vector<std::string> ClosingNotes() const override { return closing_notes_; }
   // The jobs printed so far, in order.
   const std::vector<SpoolerJobRecord>& printed_jobs() const { return printed_; }
-  // The job being watched, 0 when none.
-  int job_id() const { return job_id_; }
-
-  // How often the job and the printer are looked at.
-  static constexpr std::chrono::milliseconds kWatchInterval = JobWatch::kInterval;
 
  private:
   // The queue as the job's watch sees it.
@@ -131,33 +108,19 @@ class SpoolerPrinter : public PrinterDevice {
     SpoolerQueue& queue_;
   };
 
-  void Open();
-  void Send();
-  void Finished();
-  void Discard() noexcept;
-  // Cancels our job `job_id` that is being given up (CancelGivenUp); a job
-  // left uncancelled gets a closing note.
-  void CancelGivenUp(int job_id) noexcept;
+  void Open() override;
+  void Send() override;
+  void Finished() override;
+  std::string JobName(int job_id) const override;
   [[noreturn]] void Fail(int number);
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   SpoolerQueue queue_;
-  std::chrono::milliseconds timeout_;
-  Clock& clock_;
   QueueLink link_{queue_};
-  JobWatch watch_;
   std::optional<SpoolFormat> format_;
   DocumentMaker make_document_;
   JobOptions options_;
-  std::string title_ = "KORVEX";
-  std::string document_title_;
-
-  std::unique_ptr<SpoolDocument> document_;
-  int job_id_ = 0;  // our job, once created
-  int pages_ = 0;   // form feeds in the job's document: its pages
-  int orphan_ = 0;  // a job lost on the way, cancelled before a resend
   std::vector<SpoolerJobRecord> printed_;
-  std::vector<std::string> closing_notes_;
 };
 
 // A print spooler queue, through libcups; "" for the spooler's default
