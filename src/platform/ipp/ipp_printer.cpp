@@ -122,10 +122,6 @@ void IppPrinter::Open() {
   pages_ = 0;
 }
 
-int IppPrinter::ClientLink::LookFailure() const {
-  return client_.timed_out() ? kDeviceTimeout : kDeviceFault;
-}
-
 // Creates the job and sends the document whole. A job left behind by a
 // send that broke off is cancelled first, so the document prints once.
 void IppPrinter::Send() {

@@ -79,26 +79,6 @@ class IppPrinter : public HandedJobPrinter {
   IppFormat format() const { return choice_.format; }
 
  private:
-  // The printer as the job's watch sees it.
-  class ClientLink : public JobLink {
-   public:
-    explicit ClientLink(IppClient& client) : client_(client) {}
-    SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts) override {
-      return client_.ReadJob(job_id, facts);
-    }
-    SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts) override {
-      return client_.ReadPrinter(facts);
-    }
-    void Disconnect() noexcept override { client_.Disconnect(); }
-    SpoolerAnswer CancelJob(int job_id) noexcept override { return client_.CancelJob(job_id); }
-    SpoolerAnswer HoldJob(int job_id) override { return client_.HoldJob(job_id); }
-    SpoolerAnswer ReleaseJob(int job_id) override { return client_.ReleaseJob(job_id); }
-    int LookFailure() const override;
-
-   private:
-    IppClient& client_;
-  };
-
   void Open() override;
   void Send() override;
   void Finished() override;
@@ -106,7 +86,7 @@ class IppPrinter : public HandedJobPrinter {
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   IppClient client_;
-  ClientLink link_{client_};
+  ClientLink<IppClient> link_{client_};
   DocumentMaker make_document_;
 
   IppDocumentChoice choice_;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error_numbers.h"
 #include "platform/os/wait.h"
 #include "platform/printer.h"
 #include "platform/spooler/spooler_faults.h"
@@ -32,6 +33,29 @@ class JobLink {
   // The error number of a look at the job that failed (the connection
   // dropped already): a device fault unless the link knows better.
   virtual int LookFailure() const = 0;
+};
+
+// The link through a client that has these requests and timed_out(): a
+// spooler queue or a network printer. A look that failed because the
+// client did not answer in time is a device timeout.
+template <typename Client>
+class ClientLink final : public JobLink {
+ public:
+  explicit ClientLink(Client& client) : client_(client) {}
+  SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts) override {
+    return client_.ReadJob(job_id, facts);
+  }
+  SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts) override {
+    return client_.ReadPrinter(facts);
+  }
+  void Disconnect() noexcept override { client_.Disconnect(); }
+  SpoolerAnswer CancelJob(int job_id) noexcept override { return client_.CancelJob(job_id); }
+  SpoolerAnswer HoldJob(int job_id) override { return client_.HoldJob(job_id); }
+  SpoolerAnswer ReleaseJob(int job_id) override { return client_.ReleaseJob(job_id); }
+  int LookFailure() const override { return client_.timed_out() ? kDeviceTimeout : kDeviceFault; }
+
+ private:
+  Client& client_;
 };
 
 // Cancels our job `job_id` that is being given up (the run ends or the

@@ -61,10 +61,6 @@ void SpoolerPrinter::Open() {
   pages_ = 0;
 }
 
-int SpoolerPrinter::QueueLink::LookFailure() const {
-  return queue_.timed_out() ? kDeviceTimeout : kDeviceFault;
-}
-
 // Creates the job and sends the document whole. A job left behind by a
 // send that broke off is cancelled first, so the document prints once.
 void SpoolerPrinter::Send() {

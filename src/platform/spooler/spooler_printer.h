@@ -88,26 +88,6 @@ class SpoolerPrinter : public HandedJobPrinter {
   const std::vector<SpoolerJobRecord>& printed_jobs() const { return printed_; }
 
  private:
-  // The queue as the job's watch sees it.
-  class QueueLink : public JobLink {
-   public:
-    explicit QueueLink(SpoolerQueue& queue) : queue_(queue) {}
-    SpoolerAnswer ReadJob(int job_id, SpoolerJobFacts& facts) override {
-      return queue_.ReadJob(job_id, facts);
-    }
-    SpoolerAnswer ReadPrinter(SpoolerPrinterFacts& facts) override {
-      return queue_.ReadPrinter(facts);
-    }
-    void Disconnect() noexcept override { queue_.Disconnect(); }
-    SpoolerAnswer CancelJob(int job_id) noexcept override { return queue_.CancelJob(job_id); }
-    SpoolerAnswer HoldJob(int job_id) override { return queue_.HoldJob(job_id); }
-    SpoolerAnswer ReleaseJob(int job_id) override { return queue_.ReleaseJob(job_id); }
-    int LookFailure() const override;
-
-   private:
-    SpoolerQueue& queue_;
-  };
-
   void Open() override;
   void Send() override;
   void Finished() override;
@@ -116,7 +96,7 @@ class SpoolerPrinter : public HandedJobPrinter {
   [[noreturn]] void FailAnswer(SpoolerAnswer answer);
 
   SpoolerQueue queue_;
-  QueueLink link_{queue_};
+  ClientLink<SpoolerQueue> link_{queue_};
   std::optional<SpoolFormat> format_;
   DocumentMaker make_document_;
   JobOptions options_;
