@@ -208,22 +208,11 @@ SpoolerAnswer IppClient::ReadJob(int job_id, SpoolerJobFacts& facts) {
 }
 
 SpoolerAnswer IppClient::CancelJob(int job_id) noexcept {
-  if (job_id <= 0) return SpoolerAnswer::kOk;
   const BoundedHttp::Quiet quiet(http_);
-  IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, address_.uri, job_id);
-  AskFor(request.get(), {"job-uuid", "job-state"});
-  IppMessage job;
-  const SpoolerAnswer looked = Ask(std::move(request), job);
-  if (looked == SpoolerAnswer::kNotFound) return SpoolerAnswer::kOk;
-  if (looked != SpoolerAnswer::kOk) return looked;
-  if (!our_jobs_.Has(job_id, job.get())) return SpoolerAnswer::kOk;
-  IppMessage response;
-  const SpoolerAnswer answer = Ask(JobRequest(IPP_OP_CANCEL_JOB, address_.uri, job_id), response);
-  // A job that has ended can no longer be cancelled: it will not print.
-  if (answer == SpoolerAnswer::kNotFound || answer == SpoolerAnswer::kOtherError) {
-    return SpoolerAnswer::kOk;
-  }
-  return answer;
+  return CancelOurJob(our_jobs_, address_.uri, job_id,
+                      [this](IppMessage request, IppMessage& response) {
+                        return Ask(std::move(request), response);
+                      });
 }
 
 SpoolerAnswer IppClient::HoldJob(int job_id) {

@@ -74,4 +74,22 @@ bool OurJobs::Has(int job_id, ipp_t* answer) const {
   return uuid.empty() || kept->second.empty() || uuid == kept->second;
 }
 
+SpoolerAnswer CancelOurJob(const OurJobs& ours, const std::string& uri, int job_id,
+                           const IppAsk& ask) {
+  if (job_id <= 0) return SpoolerAnswer::kOk;
+  IppMessage request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, uri, job_id);
+  AskFor(request.get(), {"job-uuid", "job-state"});
+  IppMessage job;
+  const SpoolerAnswer looked = ask(std::move(request), job);
+  if (looked == SpoolerAnswer::kNotFound) return SpoolerAnswer::kOk;
+  if (looked != SpoolerAnswer::kOk) return looked;
+  if (!ours.Has(job_id, job.get())) return SpoolerAnswer::kOk;
+  IppMessage response;
+  const SpoolerAnswer answer = ask(JobRequest(IPP_OP_CANCEL_JOB, uri, job_id), response);
+  if (answer == SpoolerAnswer::kNotFound || answer == SpoolerAnswer::kOtherError) {
+    return SpoolerAnswer::kOk;
+  }
+  return answer;
+}
+
 }  // namespace korvex

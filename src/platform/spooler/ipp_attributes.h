@@ -3,6 +3,7 @@
 
 #include <cups/ipp.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,5 +50,15 @@ class OurJobs {
  private:
   std::map<int, std::string> uuids_;
 };
+
+// Sends one request and reads its answer (a client's bounded exchange).
+using IppAsk = std::function<SpoolerAnswer(IppMessage request, IppMessage& response)>;
+
+// Cancel-Job of the job `job_id` at `uri`, through `ask`: the job is looked
+// at first and left alone when it is not in `ours`; one that is gone or
+// has ended counts as cancelled, as it will not print. kOk, else why a
+// request failed.
+SpoolerAnswer CancelOurJob(const OurJobs& ours, const std::string& uri, int job_id,
+                           const IppAsk& ask);
 
 }  // namespace korvex
