@@ -199,10 +199,7 @@ SpoolerAnswer IppClient::ReadJob(int job_id, SpoolerJobFacts& facts) {
     return answer;
   }
   if (!our_jobs_.Has(job_id, response.get())) return SpoolerAnswer::kNotFound;
-  facts.state = static_cast<SpoolerJobState>(
-      NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
-  facts.reasons = TextsOf(response.get(), "job-state-reasons");
-  facts.impressions = NumberOf(response.get(), "job-impressions-completed", 0);
+  facts = JobFactsOf(response.get());
   facts.jobs_ahead = NumberOf(response.get(), "number-of-intervening-jobs", -1);
   return SpoolerAnswer::kOk;
 }

@@ -48,6 +48,15 @@ SpoolerPrinterFacts PrinterFactsOf(ipp_t* ipp) {
   return facts;
 }
 
+SpoolerJobFacts JobFactsOf(ipp_t* ipp) {
+  SpoolerJobFacts facts;
+  facts.state = static_cast<SpoolerJobState>(
+      NumberOf(ipp, "job-state", static_cast<int>(SpoolerJobState::kPending)));
+  facts.reasons = TextsOf(ipp, "job-state-reasons");
+  facts.impressions = NumberOf(ipp, "job-impressions-completed", 0);
+  return facts;
+}
+
 void AskFor(ipp_t* request, const std::vector<const char*>& names) {
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(names.size()), nullptr, names.data());

@@ -26,6 +26,9 @@ std::string TextOf(ipp_t* ipp, const char* name);
 // The printer's state, reasons, message and whether it takes jobs, from an
 // answer to Get-Printer-Attributes.
 SpoolerPrinterFacts PrinterFactsOf(ipp_t* ipp);
+// The job's state, reasons and pages printed, from an answer to
+// Get-Job-Attributes (jobs_ahead left unknown).
+SpoolerJobFacts JobFactsOf(ipp_t* ipp);
 // The attributes the printer's state is read from (PrinterFactsOf).
 extern const std::vector<const char*> kPrinterFactNames;
 

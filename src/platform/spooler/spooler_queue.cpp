@@ -207,10 +207,7 @@ SpoolerAnswer SpoolerQueue::ReadJob(int job_id, SpoolerJobFacts& facts) {
     return answer;
   }
   if (!our_jobs_.Has(job_id, response.get())) return SpoolerAnswer::kNotFound;
-  facts.state = static_cast<SpoolerJobState>(
-      NumberOf(response.get(), "job-state", static_cast<int>(SpoolerJobState::kPending)));
-  facts.reasons = TextsOf(response.get(), "job-state-reasons");
-  facts.impressions = NumberOf(response.get(), "job-impressions-completed", 0);
+  facts = JobFactsOf(response.get());
   if (facts.state == SpoolerJobState::kPending) facts.jobs_ahead = JobsAhead(job_id);
   return SpoolerAnswer::kOk;
 }
