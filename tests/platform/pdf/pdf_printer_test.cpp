@@ -171,12 +171,7 @@ TEST(PdfPrinterTest, AStepRetriedAfterTheDiskFilledUpContinuesTheSameDocument) {
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     // The disk fills up once the first page is out.
-    if (i == 62) {
-      std::ofstream filler(disk / "filler", std::ios::binary);
-      const std::string block(512, 'f');
-      while (filler.write(block.data(), block.size()).flush()) {
-      }
-    }
+    if (i == 62) small.FillUp();
     send_step([&] { device->Write(steps[i]); });
   }
   send_step([&] { device->Release(); });

@@ -50,6 +50,13 @@ struct SmallDisk {
   ~SmallDisk() {
     if (mounted) ::umount2(path.c_str(), MNT_DETACH);
   }
+  // Fills the disk up with a file `filler`, which a test removes to make room again.
+  void FillUp() const {
+    std::ofstream filler(path / "filler", std::ios::binary);
+    const std::string block(512, 'f');
+    while (filler.write(block.data(), block.size()).flush()) {
+    }
+  }
   fs::path path;
   bool mounted = false;
 };
